@@ -1,0 +1,122 @@
+#pragma once
+// Components: behaviour attached to a game object, stepped by the engine.
+//
+// Lifecycle: Awake runs inside AddComponent / Instantiate when the object is active (also for a
+// disabled component), or when the object first becomes active. OnEnable follows for an enabled
+// component. Start runs once, before the first Update. Disabling a component stops its steps but
+// not its routines; deactivating or destroying its object stops both.
+//
+// Every concrete component class names itself with ENGINE_COMPONENT(ClassName): that gives the
+// type name and the clone used by Instantiate (the copy constructor; engine state is not copied).
+// Never call Component::Update/FixedUpdate/LateUpdate from an override: the base versions tell
+// the engine the hook is unused.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/message.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class ControllerColliderHit;
+
+#define ENGINE_COMPONENT(Type)                                                         \
+ public:                                                                               \
+  static constexpr const char* StaticTypeName() { return #Type; }                      \
+  const char* TypeName() const override { return #Type; }                              \
+  std::unique_ptr<::engine::Component> Clone() const override {                        \
+    return std::unique_ptr<::engine::Component>(new Type(*this));                      \
+  }                                                                                    \
+                                                                                       \
+ private:
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  virtual const char* TypeName() const = 0;
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  // The fields a clone remaps, JSON writes and the tuning panel shows.
+  virtual void Fields(FieldVisitor&) {}
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  std::string GetName() const override;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+  // Routines run on this component. Starting one on an inactive object logs and returns none.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+  // Named handlers for SendMessage-style calls (animation events).
+  void RegisterMessage(std::string name, MessageHandler handler);
+
+  // Engine calls.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionStay(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
+
+ public:  // engine bookkeeping, read by the core's own files only
+
+  enum Hook : uint8_t { kFixed = 0, kUpdate = 1, kLate = 2, kHookCount = 3 };
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awakened_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  bool startPending_ = false;
+  bool destroyed_ = false;      // OnDestroy ran or is about to
+  bool destroyQueued_ = false;
+  uint8_t unusedHooks_ = 0;     // hooks whose base version ran once
+  int32_t listIndex_[kHookCount] = {-1, -1, -1};
+  std::vector<uint32_t> routines_;
+  std::unordered_map<std::string, MessageHandler> messages_;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Everything a component author needs from the core.
+#include "platform/core/component.h"
+#include "platform/core/dispatcher.h"
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"

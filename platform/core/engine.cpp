@@ -1,0 +1,803 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/dispatcher.h"
+#include "platform/core/engine_internal.h"
+#include "platform/core/log.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/math/types.h"
+
+namespace engine {
+
+namespace {
+
+struct UpdateList {
+  std::vector<Component*> items;
+  size_t holes = 0;
+};
+
+struct DelayedDestroy {
+  RefBase target;
+  double when;
+};
+
+struct EngineState {
+  bool running = false;
+  EngineOptions options;
+  std::vector<System*> systems;
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
+  UpdateList lists[3];
+  std::vector<Ref<Component>> pendingStart;
+  std::vector<RefBase> destroyQueue;
+  std::vector<DelayedDestroy> delayedDestroy;
+  std::vector<std::unique_ptr<GameObject>> deadObjects;
+  std::vector<std::unique_ptr<Component>> deadComponents;
+  double lastReal = 0;
+  double fixedAccumulator = 0;
+  int frameDepth = 0;
+  bool inFrame = false;
+};
+
+EngineState& E() {
+  static EngineState state;
+  return state;
+}
+
+void AddToList(Component* c, int hook) {
+  if (c->listIndex_[hook] >= 0 || (c->unusedHooks_ & (1u << hook))) return;
+  auto& list = E().lists[hook];
+  c->listIndex_[hook] = static_cast<int32_t>(list.items.size());
+  list.items.push_back(c);
+}
+
+void RemoveFromList(Component* c, int hook) {
+  int32_t idx = c->listIndex_[hook];
+  if (idx < 0) return;
+  auto& list = E().lists[hook];
+  list.items[idx] = nullptr;
+  ++list.holes;
+  c->listIndex_[hook] = -1;
+}
+
+void Compact(int hook) {
+  auto& list = E().lists[hook];
+  if (list.holes == 0) return;
+  size_t out = 0;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    Component* c = list.items[i];
+    if (!c) continue;
+    c->listIndex_[hook] = static_cast<int32_t>(out);
+    list.items[out++] = c;
+  }
+  list.items.resize(out);
+  list.holes = 0;
+}
+
+template <class Call>
+void RunList(int hook, Call call) {
+  auto& items = E().lists[hook].items;
+  // Components added while running join at the end and run this pass too, as they are enabled.
+  for (size_t i = 0; i < items.size(); ++i) {
+    Component* c = items[i];
+    if (!c) continue;
+    call(c);
+    if (c->unusedHooks_ & (1u << hook)) RemoveFromList(c, hook);
+  }
+  Compact(hook);
+}
+
+void AddToLists(Component* c) {
+  for (int h = 0; h < 3; ++h) AddToList(c, h);
+}
+void RemoveFromLists(Component* c) {
+  for (int h = 0; h < 3; ++h) RemoveFromList(c, h);
+}
+
+void NotifyDestroyed(Object* o) {
+  for (System* s : E().systems) s->OnObjectDestroyed(o);
+}
+
+// Phase 1 of destroying a hierarchy: every OnDisable (and routines stopped).
+void DisableTree(GameObject* go) {
+  for (auto& c : go->components()) {
+    internal::StopRoutinesOf(c.get());
+    internal::DeactivateComponent(c.get());
+  }
+  for (Transform* t : go->transform()->children()) DisableTree(t->gameObject());
+}
+
+void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* t : go->transform()->children()) CollectTree(t->gameObject(), out);
+}
+
+}  // namespace
+
+// ---- internal -------------------------------------------------------------------------------
+
+namespace internal {
+
+void RegisterObject(std::unique_ptr<GameObject> object) {
+  GameObject* raw = object.get();
+  E().objects.emplace(raw, std::move(object));
+}
+
+Scene* ActiveSceneForNewObjects() { return &SceneManager::GetActiveScene(); }
+
+void AddRoot(GameObject* go, Scene* scene) {
+  go->scene_ = scene;
+  if (scene) scene->roots_.push_back(go);
+}
+
+void RemoveRoot(GameObject* go) {
+  if (Scene* s = go->scene_) std::erase(s->roots_, go);
+  go->scene_ = nullptr;
+}
+
+void SetTemplateFlag(GameObject* go, bool isTemplate) {
+  go->isTemplate_ = isTemplate;
+  for (Transform* t : go->transform()->children()) SetTemplateFlag(t->gameObject(), isTemplate);
+}
+
+void ActivateComponent(Component* c) {
+  if (c->destroyed_) return;
+  if (!c->awakened_) {
+    c->awakened_ = true;
+    c->Awake();
+    if (c->destroyed_ || !c->gameObject_->activeInHierarchy()) return;
+  }
+  if (c->enabled_ && !c->enabledCalled_) {
+    c->enabledCalled_ = true;
+    c->OnEnable();
+    if (c->destroyed_ || !c->enabledCalled_) return;
+    if (!c->started_) {
+      if (!c->startPending_) {
+        c->startPending_ = true;
+        E().pendingStart.emplace_back(c);
+      }
+    } else {
+      AddToLists(c);
+    }
+  }
+}
+
+void DeactivateComponent(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  RemoveFromLists(c);
+  c->OnDisable();
+}
+
+void OnComponentEnabledChanged(Component* c) {
+  if (!c->gameObject_ || !c->gameObject_->activeInHierarchy() || c->destroyed_) return;
+  if (c->enabled_)
+    ActivateComponent(c);
+  else
+    DeactivateComponent(c);
+}
+
+void StopRoutinesOf(Component* c) {
+  if (!c->routines_.empty()) RoutineScheduler::StopAll(c);
+}
+
+}  // namespace internal
+
+// ---- destruction ----------------------------------------------------------------------------
+
+namespace {
+
+void DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  if (dynamic_cast<Transform*>(c)) {
+    Log::Error("Destroying the transform component is not permitted. Destroy the game object instead.");
+    return;
+  }
+  internal::StopRoutinesOf(c);
+  internal::DeactivateComponent(c);
+  c->destroyed_ = true;
+  if (c->awakened_) c->OnDestroy();
+  internal::StopRoutinesOf(c);
+  GameObject* go = c->gameObject();
+  auto& comps = const_cast<std::vector<std::unique_ptr<Component>>&>(go->components());
+  for (auto it = comps.begin(); it != comps.end(); ++it)
+    if (it->get() == c) {
+      E().deadComponents.push_back(std::move(*it));
+      comps.erase(it);
+      break;
+    }
+  c->Kill();
+  NotifyDestroyed(c);
+}
+
+// Every OnDisable of the trees, then every OnDestroy, then they are gone.
+void DestroyTreesNow(const std::vector<GameObject*>& roots) {
+  std::vector<GameObject*> all;
+  for (GameObject* r : roots)
+    if (r->IsAlive() && !r->destroyed_) CollectTree(r, all);
+  if (all.empty()) return;
+  for (GameObject* go : all) go->destroyed_ = true;
+  for (GameObject* r : roots)
+    if (r->IsAlive()) {
+      // Disable with the active flags still set, as the callbacks may read them.
+      DisableTree(r);
+    }
+  for (GameObject* go : all) go->activeInHierarchy_ = false;
+  for (GameObject* go : all)
+    for (auto& c : go->components()) {
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      if (c->awakened_) c->OnDestroy();
+    }
+  for (GameObject* go : all)
+    for (auto& c : go->components()) internal::StopRoutinesOf(c.get());
+  // Detach the roots from their parents or scenes; the subtrees go with them.
+  for (GameObject* r : roots) {
+    if (!r->IsAlive()) continue;
+    if (r->transform()->parent()) {
+      auto& siblings = r->transform()->parent()->children_;
+      std::erase(siblings, r->transform());
+      r->transform()->parent_ = nullptr;
+    } else {
+      internal::RemoveRoot(r);
+    }
+  }
+  for (GameObject* go : all) {
+    for (auto& c : go->components()) {
+      c->Kill();
+      NotifyDestroyed(c.get());
+    }
+    go->Kill();
+    NotifyDestroyed(go);
+  }
+  for (GameObject* go : all) {
+    auto it = E().objects.find(go);
+    if (it != E().objects.end()) {
+      E().deadObjects.push_back(std::move(it->second));
+      E().objects.erase(it);
+    }
+  }
+}
+
+void DestroyNow(Object* o) {
+  if (!IsAlive(o)) return;
+  if (auto* go = dynamic_cast<GameObject*>(o)) {
+    if (go->destroyed_) return;
+    DestroyTreesNow({go});
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    DestroyComponentNow(c);
+  } else {
+    Log::Error("Destroy: unsupported object");
+  }
+}
+
+void FlushDead() {
+  auto& e = E();
+  if (e.frameDepth > 0) return;
+  // Components first: their destructors may still look at their object.
+  auto comps = std::move(e.deadComponents);
+  e.deadComponents.clear();
+  comps.clear();
+  auto objs = std::move(e.deadObjects);
+  e.deadObjects.clear();
+  objs.clear();
+}
+
+void ProcessDestroyQueue() {
+  auto& e = E();
+  double now = Time::timeAsDouble();
+  for (size_t i = 0; i < e.delayedDestroy.size();) {
+    if (e.delayedDestroy[i].when <= now) {
+      e.destroyQueue.push_back(e.delayedDestroy[i].target);
+      e.delayedDestroy.erase(e.delayedDestroy.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  for (int guard = 0; guard < 64 && !e.destroyQueue.empty(); ++guard) {
+    auto queue = std::move(e.destroyQueue);
+    e.destroyQueue.clear();
+    std::vector<GameObject*> roots;
+    std::vector<Component*> comps;
+    for (auto& ref : queue) {
+      Object* o = ref.GetObject();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        roots.push_back(go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        comps.push_back(c);
+    }
+    for (Component* c : comps)
+      if (c->IsAlive()) DestroyComponentNow(c);
+    // A queued child of a queued parent goes with the parent.
+    std::vector<GameObject*> topRoots;
+    for (GameObject* go : roots) {
+      bool underOther = false;
+      for (GameObject* other : roots)
+        if (other != go && go->transform()->IsChildOf(other->transform())) underOther = true;
+      if (!underOther && std::find(topRoots.begin(), topRoots.end(), go) == topRoots.end())
+        topRoots.push_back(go);
+    }
+    DestroyTreesNow(topRoots);
+  }
+}
+
+}  // namespace
+
+void Destroy(Object* object, float delaySeconds) {
+  if (!IsAlive(object)) return;
+  if (!Engine::IsRunning()) {
+    DestroyNow(object);
+    return;
+  }
+  if (delaySeconds > 0) {
+    E().delayedDestroy.push_back({RefBase(object), Time::timeAsDouble() + delaySeconds});
+    return;
+  }
+  E().destroyQueue.emplace_back(object);
+}
+
+void DestroyImmediate(Object* object) { DestroyNow(object); }
+
+// ---- cloning --------------------------------------------------------------------------------
+
+namespace {
+
+class RemapVisitor : public FieldVisitor {
+ public:
+  explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+  void Value(const char*, bool&) override {}
+  void Value(const char*, int&) override {}
+  void Value(const char*, int64_t&) override {}
+  void Value(const char*, float&) override {}
+  void Value(const char*, double&) override {}
+  void Value(const char*, std::string&) override {}
+  void Value(const char*, Vector2&) override {}
+  void Value(const char*, Vector3&) override {}
+  void Value(const char*, Vector4&) override {}
+  void Value(const char*, Quaternion&) override {}
+  void Value(const char*, Color&) override {}
+  void Ref(const char*, RefBase& ref) override {
+    auto it = map_.find(ref.GetObject());
+    if (it != map_.end()) ref.Reset(it->second);
+  }
+  bool BeginObject(const char*) override { return true; }
+  void EndObject() override {}
+  size_t BeginArray(const char*, size_t size) override { return size; }
+  void EndArray() override {}
+
+ private:
+  const std::unordered_map<const Object*, Object*>& map_;
+};
+
+GameObject* CloneTree(const GameObject* src, Transform* parent,
+                      std::unordered_map<const Object*, Object*>& map, std::vector<Component*>& clones) {
+  GameObject* go = GameObject::CreateTemplate(src->name());  // inert until placed
+  go->SetTag(src->tag());
+  go->SetLayer(src->layer());
+  map[src] = go;
+  Transform* t = go->transform();
+  const Transform* st = src->transform();
+  map[st] = t;
+  t->SetLocalPositionAndRotation(st->localPosition(), st->localRotation());
+  t->SetLocalScale(st->localScale());
+  if (parent) t->SetParent(parent, false);
+  for (size_t i = 1; i < src->components().size(); ++i) {
+    const Component* sc = src->components()[i].get();
+    if (!sc->IsAlive()) continue;
+    auto copy = sc->Clone();
+    map[sc] = copy.get();
+    clones.push_back(copy.get());
+    go->Attach(std::move(copy));
+  }
+  for (Transform* child : st->children()) CloneTree(child->gameObject(), t, map, clones);
+  if (!src->activeSelf()) go->SetActive(false);
+  return go;
+}
+
+}  // namespace
+
+GameObject* InstantiateObject(const GameObject* original, Transform* parent, bool worldPositionStays,
+                              const Vector3* position, const Quaternion* rotation) {
+  if (!IsAlive(original)) {
+    Log::Error("The object you want to instantiate is null.");
+    return nullptr;
+  }
+  std::unordered_map<const Object*, Object*> map;
+  std::vector<Component*> clones;
+  GameObject* root = CloneTree(original, nullptr, map, clones);
+  RemapVisitor remap(map);
+  for (Component* c : clones) c->Fields(remap);
+  root->SetName(original->name() + "(Clone)");
+  Transform* t = root->transform();
+  // Placement: still a template (inert) while it is moved into place.
+  if (parent) {
+    t->SetParent(parent, worldPositionStays);
+  }
+  if (position) t->SetPosition(*position);
+  if (rotation) t->SetRotation(*rotation);
+  bool wasActive = root->activeSelf();
+  if (wasActive) root->activeSelf_ = false;  // no lifecycle until fully placed
+  internal::SetTemplateFlag(root, false);
+  if (!parent) internal::AddRoot(root, internal::ActiveSceneForNewObjects());
+  // Children's flags were refreshed inactive; turn the root on to run every Awake and OnEnable.
+  if (wasActive) root->SetActive(true);
+  return root;
+}
+
+namespace detail {
+int IndexOfComponent(const Component* c) {
+  const auto& comps = c->gameObject()->components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == c) return static_cast<int>(i);
+  return 0;
+}
+}  // namespace detail
+
+// ---- finds ----------------------------------------------------------------------------------
+
+namespace {
+bool VisitTree(GameObject* go, const std::function<bool(GameObject*)>& visit, bool includeInactive) {
+  if (!includeInactive && !go->activeInHierarchy()) return true;
+  if (go->destroyed_ && !go->IsAlive()) return true;
+  if (!visit(go)) return false;
+  auto children = go->transform()->children();
+  for (Transform* t : children)
+    if (!VisitTree(t->gameObject(), visit, includeInactive)) return false;
+  return true;
+}
+}  // namespace
+
+void ForEachGameObject(const std::function<bool(GameObject*)>& visit, bool includeInactive) {
+  Scene* scenes[2] = {&SceneManager::GetActiveScene(), &SceneManager::dontDestroyOnLoadScene()};
+  for (Scene* s : scenes) {
+    auto roots = s->GetRootGameObjects();
+    for (GameObject* go : roots)
+      if (!VisitTree(go, visit, includeInactive)) return;
+  }
+}
+
+// ---- loop -----------------------------------------------------------------------------------
+
+void Engine::Init(const EngineOptions& options) {
+  if (E().running) Shutdown();
+  auto& e = E();
+  e.options = options;
+  if (options.simulatedClock)
+    Time::SetClock(std::make_shared<SimulatedClock>());
+  else
+    Time::SetClock(std::make_shared<SystemClock>());
+  Time::Reset();
+  SceneManager::Reset();
+  e.running = true;
+  e.lastReal = Time::clock().RealSeconds();
+  e.fixedAccumulator = 0;
+}
+
+void Engine::Shutdown() {
+  auto& e = E();
+  if (!e.running) return;
+  // Every scene object goes the way of a scene unload.
+  std::vector<GameObject*> roots;
+  for (Scene* s : {&SceneManager::GetActiveScene(), &SceneManager::dontDestroyOnLoadScene()})
+    for (GameObject* go : s->GetRootGameObjects()) roots.push_back(go);
+  DestroyTreesNow(roots);
+  std::vector<GameObject*> rest;
+  for (auto& [ptr, owned] : e.objects)
+    if (!ptr->transform()->parent()) rest.push_back(ptr);
+  DestroyTreesNow(rest);
+  auto systems = e.systems;
+  for (System* s : systems) s->OnShutdown();
+  RoutineScheduler::Reset();
+  e.frameDepth = 0;
+  FlushDead();
+  e = EngineState{};
+  MainThreadDispatcher::Drain();
+}
+
+bool Engine::IsRunning() { return E().running; }
+const EngineOptions& Engine::options() { return E().options; }
+bool Engine::InFrame() { return E().inFrame; }
+std::vector<System*>& Engine::systems() { return E().systems; }
+
+void Engine::AddSystem(System* system) {
+  auto& s = E().systems;
+  if (std::find(s.begin(), s.end(), system) == s.end()) s.push_back(system);
+}
+
+void Engine::RemoveSystem(System* system) { std::erase(E().systems, system); }
+
+namespace {
+
+void RunStarts() {
+  auto& e = E();
+  for (int guard = 0; guard < 16 && !e.pendingStart.empty(); ++guard) {
+    auto pending = std::move(e.pendingStart);
+    e.pendingStart.clear();
+    for (auto& ref : pending) {
+      Component* c = ref.get();
+      if (!c) continue;
+      c->startPending_ = false;
+      if (c->started_ || c->destroyed_ || !c->enabledCalled_) continue;
+      c->started_ = true;
+      c->Start();
+      if (!c->destroyed_ && c->enabledCalled_) AddToLists(c);
+    }
+  }
+}
+
+}  // namespace
+
+void Engine::Frame() {
+  auto& e = E();
+  if (!e.running) Init();
+  if (e.options.simulatedClock)
+    if (SimulatedClock* clock = Time::simulatedClock()) clock->Advance(e.options.headlessFrameSeconds);
+
+  double real = Time::clock().RealSeconds();
+  double rawDelta = std::max(0.0, real - e.lastReal);
+  e.lastReal = real;
+  float unscaled = static_cast<float>(std::min<double>(rawDelta, Time::maximumDeltaTime_));
+  Time::unscaledDeltaTime_ = unscaled;
+  Time::deltaTime_ = unscaled * Time::timeScale_;
+  Time::time_ += Time::deltaTime_;
+  Time::unscaledTime_ += unscaled;
+  ++Time::frameCount_;
+
+  e.inFrame = true;
+  ++e.frameDepth;
+  MainThreadDispatcher::Drain();
+  for (System* s : std::vector<System*>(e.systems)) s->OnFrameStart();
+  SceneManager::ProcessPendingLoad();
+  for (System* s : std::vector<System*>(e.systems)) s->OnInput();
+  RunStarts();
+
+  e.fixedAccumulator += Time::deltaTime_;
+  const double fixedDt = Time::fixedDeltaTime_;
+  while (e.fixedAccumulator >= fixedDt - 1e-9 && Time::timeScale_ > 0) {
+    e.fixedAccumulator -= fixedDt;
+    Time::fixedTime_ += fixedDt;
+    Time::inFixed_ = true;
+    RunList(Component::kFixed, [](Component* c) { c->FixedUpdate(); });
+    float dt = Time::fixedDeltaTime_;
+    for (System* s : std::vector<System*>(e.systems)) s->OnPhysicsStep(dt);
+    for (System* s : std::vector<System*>(e.systems)) s->OnAfterPhysicsStep(dt);
+    RoutineScheduler::StepFixed();
+    Time::inFixed_ = false;
+  }
+
+  RunStarts();
+  RunList(Component::kUpdate, [](Component* c) { c->Update(); });
+  RoutineScheduler::StepFrame();
+  for (System* s : std::vector<System*>(e.systems)) s->OnTweens(Time::deltaTime_, Time::unscaledDeltaTime_);
+  for (System* s : std::vector<System*>(e.systems)) s->OnAnimators(Time::deltaTime_);
+  RunList(Component::kLate, [](Component* c) { c->LateUpdate(); });
+  for (System* s : std::vector<System*>(e.systems)) s->OnRender();
+  RoutineScheduler::StepEndOfFrame();
+  for (System* s : std::vector<System*>(e.systems)) s->OnEndOfFrame();
+  ProcessDestroyQueue();
+  --e.frameDepth;
+  e.inFrame = false;
+  FlushDead();
+}
+
+void Engine::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Frame();
+}
+
+void Engine::RunSeconds(double seconds) {
+  double end = Time::realtimeSinceStartupAsDouble() + seconds - 1e-9;
+  while (Time::realtimeSinceStartupAsDouble() < end) Frame();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (predicate()) return true;
+    Frame();
+  }
+  return predicate();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  std::vector<Ref<Component>> all;
+  ForEachGameObject(
+      [&](GameObject* go) {
+        for (auto& c : go->components()) all.emplace_back(c.get());
+        return true;
+      },
+      false);
+  for (auto& ref : all)
+    if (Component* c = ref.get())
+      if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
+void Engine::SendApplicationQuit() {
+  std::vector<Ref<Component>> all;
+  ForEachGameObject(
+      [&](GameObject* go) {
+        for (auto& c : go->components()) all.emplace_back(c.get());
+        return true;
+      },
+      false);
+  for (auto& ref : all)
+    if (Component* c = ref.get())
+      if (c->isActiveAndEnabled()) c->OnApplicationQuit();
+}
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+namespace {
+
+struct BuildEntry {
+  std::string name;
+  SceneBuilder builder;
+};
+
+struct SceneState {
+  std::vector<BuildEntry> build;
+  std::unique_ptr<Scene> active;
+  std::unique_ptr<Scene> ddol;
+  int pendingIndex = -1;
+  std::shared_ptr<AsyncOperation> pendingAsync;
+  int asyncFrames = 2;
+};
+
+SceneState& SS() {
+  static SceneState s;
+  return s;
+}
+
+}  // namespace
+
+int SceneManager::AddToBuild(std::string name, SceneBuilder builder) {
+  SS().build.push_back({std::move(name), std::move(builder)});
+  return static_cast<int>(SS().build.size()) - 1;
+}
+
+void SceneManager::ClearBuild() { SS().build.clear(); }
+int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(SS().build.size()); }
+
+int SceneManager::BuildIndexOf(std::string_view name) {
+  for (size_t i = 0; i < SS().build.size(); ++i)
+    if (SS().build[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+Scene& SceneManager::GetActiveScene() {
+  auto& s = SS();
+  if (!s.active) {
+    s.active = std::make_unique<Scene>();
+    s.active->name_ = "Untitled";
+  }
+  return *s.active;
+}
+
+Scene& SceneManager::dontDestroyOnLoadScene() {
+  auto& s = SS();
+  if (!s.ddol) {
+    s.ddol = std::make_unique<Scene>();
+    s.ddol->name_ = "DontDestroyOnLoad";
+  }
+  return *s.ddol;
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject* object) {
+  if (!IsAlive(object)) return;
+  if (object->transform()->parent()) {
+    Log::Warning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    return;
+  }
+  Scene* target = &dontDestroyOnLoadScene();
+  if (object->scene_ == target) return;
+  internal::RemoveRoot(object);
+  internal::AddRoot(object, target);
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+    Log::Error("Scene with build index " + std::to_string(buildIndex) +
+               " couldn't be loaded because it is not in the build list");
+    return;
+  }
+  SS().pendingIndex = buildIndex;
+  SS().pendingAsync.reset();
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+  int index = BuildIndexOf(name);
+  if (index < 0) {
+    Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+    return;
+  }
+  LoadScene(index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+    Log::Error("Scene with build index " + std::to_string(buildIndex) +
+               " couldn't be loaded because it is not in the build list");
+    return nullptr;
+  }
+  op->buildIndex_ = buildIndex;
+  op->framesLeft_ = SS().asyncFrames;
+  SS().pendingAsync = op;
+  SS().pendingIndex = -1;
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  int index = BuildIndexOf(name);
+  if (index < 0) {
+    Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+    return nullptr;
+  }
+  return LoadSceneAsync(index);
+}
+
+void SceneManager::SetAsyncLoadFrames(int frames) { SS().asyncFrames = std::max(0, frames); }
+
+bool SceneManager::IsLoadPending() { return SS().pendingIndex >= 0 || SS().pendingAsync != nullptr; }
+
+namespace {
+
+void ActivateScene(int index) {
+  auto& s = SS();
+  // Unload: every OnDisable of the old scene, then every OnDestroy.
+  if (s.active) {
+    auto roots = s.active->GetRootGameObjects();
+    DestroyTreesNow(roots);
+  }
+  auto scene = std::make_unique<Scene>();
+  scene->name_ = s.build[index].name;
+  scene->buildIndex_ = index;
+  scene->loaded_ = false;  // objects wait for the whole scene before their Awake
+  if (s.active) {
+    // Handles and pointers to the old scene object must stay valid for the frame.
+    static std::vector<std::unique_ptr<Scene>> retired;
+    retired.push_back(std::move(s.active));
+  }
+  s.active = std::move(scene);
+  s.build[index].builder(*s.active);
+  s.active->loaded_ = true;
+  GameObject::WakeTrees(s.active->GetRootGameObjects());
+}
+
+}  // namespace
+
+void SceneManager::ProcessPendingLoad() {
+  auto& s = SS();
+  if (s.pendingIndex >= 0) {
+    int index = s.pendingIndex;
+    s.pendingIndex = -1;
+    ActivateScene(index);
+    return;
+  }
+  if (auto op = s.pendingAsync) {
+    if (op->framesLeft_ > 0) {
+      --op->framesLeft_;
+      int total = std::max(1, SS().asyncFrames);
+      op->progress_ = 0.9f * (1.0f - static_cast<float>(op->framesLeft_) / static_cast<float>(total));
+      return;
+    }
+    op->progress_ = 0.9f;
+    if (!op->allowSceneActivation) return;
+    s.pendingAsync.reset();
+    ActivateScene(op->buildIndex_);
+    op->progress_ = 1.0f;
+    op->done_ = true;
+    if (op->completed) op->completed(*op);
+  }
+}
+
+void SceneManager::Reset() {
+  auto& s = SS();
+  s.active.reset();
+  s.ddol.reset();
+  s.pendingIndex = -1;
+  s.pendingAsync.reset();
+  s.asyncFrames = 2;
+}
+
+}  // namespace engine

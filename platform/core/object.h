@@ -1,0 +1,87 @@
+#pragma once
+// Identity and weak handles. Every engine object (game object, component, asset) has a life token;
+// handles keep the token, not the object, so a destroyed object reads as none.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Object;
+
+struct LifeToken {
+  Object* object = nullptr;
+};
+
+class Object {
+ public:
+  Object();
+  // A copy is a new object with its own identity.
+  Object(const Object&);
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object();
+
+  int GetInstanceID() const { return instanceId_; }
+  // False once destroyed (immediately, or at the end of the frame for a deferred destroy).
+  bool IsAlive() const { return life_->object != nullptr; }
+  const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+
+  virtual std::string GetName() const { return {}; }
+
+ public:
+  // Marks the object dead: every handle to it reads as none from now on. The engine calls it.
+  void Kill() { life_->object = nullptr; }
+
+ private:
+  std::shared_ptr<LifeToken> life_;
+  int instanceId_;
+};
+
+// True for a live object; false for null or destroyed.
+inline bool IsAlive(const Object* o) { return o != nullptr && o->IsAlive(); }
+
+class RefBase {
+ public:
+  RefBase() = default;
+  explicit RefBase(const Object* o) { Reset(o); }
+  Object* GetObject() const { return token_ ? token_->object : nullptr; }
+  void Reset(const Object* o = nullptr) { token_ = o ? o->lifeToken() : nullptr; }
+  // True when it names an object that was destroyed since (distinct from "never set").
+  bool IsDangling() const { return token_ && !token_->object; }
+  bool operator==(const RefBase& o) const { return GetObject() == o.GetObject(); }
+
+ protected:
+  std::shared_ptr<LifeToken> token_;
+};
+
+// Weak handle to an engine object of type T.
+template <class T>
+class Ref : public RefBase {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* o) : RefBase(AsObject(o)) {}
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& o) : RefBase(AsObject(static_cast<T*>(o.get()))) {}
+
+  T* get() const {
+    Object* o = GetObject();
+    return o ? static_cast<T*>(o) : nullptr;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return GetObject() != nullptr; }
+  operator T*() const { return get(); }
+  Ref& operator=(T* o) {
+    Reset(AsObject(o));
+    return *this;
+  }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* o) const { return get() == o; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  static const Object* AsObject(T* o) { return o ? static_cast<const Object*>(o) : nullptr; }
+};
+
+}  // namespace engine

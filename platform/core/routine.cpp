@@ -1,0 +1,396 @@
+#include "platform/core/routine_scheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <queue>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace engine {
+
+namespace {
+
+struct Slot {
+  Routine::Handle handle;
+  uint32_t generation = 1;
+  Component* owner = nullptr;
+  bool inUse = false;
+  bool running = false;
+  bool stopped = false;
+  bool done = false;
+  int64_t queuedFrame = 0;
+  std::vector<uint32_t> waiters;
+};
+
+struct TimerEntry {
+  double when;
+  uint64_t seq;
+  uint32_t id;
+  uint32_t generation;
+  bool operator>(const TimerEntry& o) const { return when != o.when ? when > o.when : seq > o.seq; }
+};
+
+struct Ticket {
+  uint32_t id;
+  uint32_t generation;
+};
+
+struct SchedulerState {
+  std::vector<Slot> slots{1};  // slot 0 is never used: id 0 means none
+  std::vector<uint32_t> freeIds;
+  std::vector<Ticket> nextFrame, fixed, endOfFrame, conditions;
+  std::priority_queue<TimerEntry, std::vector<TimerEntry>, std::greater<>> scaled, real;
+  std::vector<uint32_t> current;  // stack of running routines
+  std::vector<uint32_t> toReap;
+  uint64_t seq = 0;
+  int depth = 0;
+  size_t live = 0;
+};
+
+SchedulerState& S() {
+  static SchedulerState state;
+  return state;
+}
+
+bool Valid(const Ticket& t) {
+  auto& slots = S().slots;
+  return t.id < slots.size() && slots[t.id].inUse && slots[t.id].generation == t.generation &&
+         !slots[t.id].stopped && !slots[t.id].done;
+}
+
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Exception(std::string("Routine failed: ") + e.what());
+  } catch (...) {
+    Log::Exception("Routine failed with an unknown exception");
+  }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_.destroy();
+    handle_ = o.handle_;
+    o.handle_ = nullptr;
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+using Awaiter = Routine::promise_type::Awaiter;
+
+Awaiter Routine::promise_type::await_transform(WaitForSeconds w) {
+  wait = {};
+  wait.kind = WaitKind::Seconds;
+  wait.until = Time::timeAsDouble() + w.seconds;
+  return {false};
+}
+Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+  wait = {};
+  wait.kind = WaitKind::RealSeconds;
+  wait.until = Time::realtimeSinceStartupAsDouble() + w.seconds;
+  return {false};
+}
+Awaiter Routine::promise_type::await_transform(NextFrame) {
+  wait = {};
+  wait.kind = WaitKind::NextFrame;
+  return {false};
+}
+Awaiter Routine::promise_type::await_transform(WaitForFixedUpdate) {
+  wait = {};
+  wait.kind = WaitKind::FixedUpdate;
+  return {false};
+}
+Awaiter Routine::promise_type::await_transform(WaitForEndOfFrame) {
+  wait = {};
+  wait.kind = WaitKind::EndOfFrame;
+  return {false};
+}
+Awaiter Routine::promise_type::await_transform(WaitUntil w) {
+  wait = {};
+  wait.kind = WaitKind::Condition;
+  wait.condition = std::move(w.predicate);
+  return {false};
+}
+Awaiter Routine::promise_type::await_transform(WaitWhile w) {
+  wait = {};
+  wait.kind = WaitKind::Condition;
+  wait.condition = std::move(w.predicate);
+  wait.invert = true;
+  return {false};
+}
+Awaiter Routine::promise_type::await_transform(Routine child) {
+  wait = {};
+  Component* owner = RoutineScheduler::OwnerOf(id);
+  RoutineHandle h = owner ? RoutineScheduler::Start(owner, child.Release()) : RoutineHandle{};
+  if (!h.IsRunning()) return {true};
+  wait.kind = WaitKind::Routine;
+  wait.routine = h;
+  return {false};
+}
+Awaiter Routine::promise_type::await_transform(RoutineHandle other) {
+  wait = {};
+  if (!other.IsRunning() || other.id == id) return {true};
+  wait.kind = WaitKind::Routine;
+  wait.routine = other;
+  return {false};
+}
+
+bool RoutineHandle::IsRunning() const {
+  return id != 0 && Valid(Ticket{id, generation});
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine::Handle handle) {
+  if (!handle) return {};
+  auto& s = S();
+  uint32_t id;
+  if (!s.freeIds.empty()) {
+    id = s.freeIds.back();
+    s.freeIds.pop_back();
+  } else {
+    id = static_cast<uint32_t>(s.slots.size());
+    s.slots.emplace_back();
+  }
+  Slot& slot = s.slots[id];
+  slot.handle = handle;
+  slot.owner = owner;
+  slot.inUse = true;
+  slot.running = false;
+  slot.stopped = false;
+  slot.done = false;
+  slot.waiters.clear();
+  handle.promise().id = id;
+  ++s.live;
+  RoutineHandle result{id, slot.generation};
+  owner->routines_.push_back(id);
+  Resume(id);
+  return result;
+}
+
+Component* RoutineScheduler::OwnerOf(uint32_t id) {
+  auto& slots = S().slots;
+  return id < slots.size() && slots[id].inUse ? slots[id].owner : nullptr;
+}
+
+void RoutineScheduler::Resume(uint32_t id) {
+  auto& s = S();
+  {
+    Slot& slot = s.slots[id];
+    if (!slot.inUse || slot.stopped || slot.done || slot.running) return;
+    slot.running = true;
+  }
+  Routine::Handle h = s.slots[id].handle;
+  s.current.push_back(id);
+  ++s.depth;
+  h.resume();
+  --s.depth;
+  s.current.pop_back();
+  Slot& slot = s.slots[id];  // the vector may have grown
+  slot.running = false;
+  if (h.done()) {
+    Finish(id);
+  } else if (slot.stopped) {
+    s.toReap.push_back(id);
+  } else {
+    Enqueue(id);
+  }
+  if (s.depth == 0) Reap();
+}
+
+void RoutineScheduler::Enqueue(uint32_t id) {
+  auto& s = S();
+  Slot& slot = s.slots[id];
+  Routine::Wait& w = slot.handle.promise().wait;
+  Ticket t{id, slot.generation};
+  slot.queuedFrame = Time::frameCount();
+  switch (w.kind) {
+    case WaitKind::None:
+    case WaitKind::NextFrame: s.nextFrame.push_back(t); break;
+    case WaitKind::Seconds: s.scaled.push({w.until, s.seq++, id, slot.generation}); break;
+    case WaitKind::RealSeconds: s.real.push({w.until, s.seq++, id, slot.generation}); break;
+    case WaitKind::FixedUpdate: s.fixed.push_back(t); break;
+    case WaitKind::EndOfFrame: s.endOfFrame.push_back(t); break;
+    case WaitKind::Condition: s.conditions.push_back(t); break;
+    case WaitKind::Routine: {
+      RoutineHandle other = w.routine;
+      if (other.IsRunning())
+        s.slots[other.id].waiters.push_back(id);
+      else
+        s.nextFrame.push_back(t);
+      break;
+    }
+  }
+}
+
+void RoutineScheduler::Finish(uint32_t id) {
+  auto& s = S();
+  Slot& slot = s.slots[id];
+  slot.done = true;
+  std::vector<uint32_t> waiters;
+  waiters.swap(slot.waiters);
+  s.toReap.push_back(id);
+  for (uint32_t w : waiters) Resume(w);
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!handle.IsRunning()) return;
+  auto& s = S();
+  Slot& slot = s.slots[handle.id];
+  slot.stopped = true;
+  std::vector<uint32_t> waiters;
+  waiters.swap(slot.waiters);
+  if (!slot.running) s.toReap.push_back(handle.id);
+  // A routine waiting on a stopped one carries on, as if it had ended.
+  for (uint32_t w : waiters) Resume(w);
+  if (s.depth == 0) Reap();
+}
+
+void RoutineScheduler::StopAll(Component* owner) {
+  auto ids = owner->routines_;
+  owner->routines_.clear();
+  auto& s = S();
+  // Mark them all first, so a waiter of the same owner is not resumed by its child's stop.
+  std::vector<uint32_t> waiters;
+  for (uint32_t id : ids) {
+    if (id >= s.slots.size()) continue;
+    Slot& slot = s.slots[id];
+    if (!slot.inUse || slot.owner != owner || slot.stopped || slot.done) continue;
+    slot.stopped = true;
+    waiters.insert(waiters.end(), slot.waiters.begin(), slot.waiters.end());
+    slot.waiters.clear();
+    if (!slot.running) s.toReap.push_back(id);
+  }
+  for (uint32_t w : waiters) Resume(w);
+  if (s.depth == 0) Reap();
+}
+
+void RoutineScheduler::Reap() {
+  auto& s = S();
+  while (!s.toReap.empty()) {
+    auto ids = std::move(s.toReap);
+    s.toReap.clear();
+    for (uint32_t id : ids) {
+      Slot& slot = s.slots[id];
+      if (!slot.inUse || slot.running) continue;
+      Routine::Handle h = slot.handle;
+      Component* owner = slot.owner;
+      slot.handle = nullptr;
+      slot.inUse = false;
+      slot.owner = nullptr;
+      ++slot.generation;
+      --s.live;
+      s.freeIds.push_back(id);
+      if (owner && owner->IsAlive()) std::erase(owner->routines_, id);
+      // Destroying the frame may run destructors of its locals; do it last.
+      if (h) h.destroy();
+    }
+  }
+}
+
+namespace {
+
+void ResumeTickets(std::vector<Ticket>& list, bool requireOlderFrame) {
+  std::vector<Ticket> ready;
+  ready.swap(list);
+  std::vector<Ticket> keep;
+  int64_t frame = Time::frameCount();
+  for (const Ticket& t : ready) {
+    if (!Valid(t)) continue;
+    if (requireOlderFrame && S().slots[t.id].queuedFrame >= frame) {
+      keep.push_back(t);
+      continue;
+    }
+    RoutineScheduler::Resume(t.id);
+  }
+  list.insert(list.end(), keep.begin(), keep.end());
+}
+
+}  // namespace
+
+void RoutineScheduler::StepFrame() {
+  auto& s = S();
+  int64_t frame = Time::frameCount();
+  ResumeTickets(s.nextFrame, true);
+  // Timers: only those queued in an earlier frame are due, so a zero wait still yields a frame.
+  double now = Time::timeAsDouble();
+  std::vector<TimerEntry> deferred;
+  while (!s.scaled.empty() && s.scaled.top().when <= now) {
+    TimerEntry e = s.scaled.top();
+    s.scaled.pop();
+    Ticket t{e.id, e.generation};
+    if (!Valid(t)) continue;
+    if (s.slots[e.id].queuedFrame >= frame) {
+      deferred.push_back(e);
+      continue;
+    }
+    Resume(e.id);
+  }
+  for (auto& e : deferred) s.scaled.push(e);
+  deferred.clear();
+  double realNow = Time::realtimeSinceStartupAsDouble();
+  while (!s.real.empty() && s.real.top().when <= realNow) {
+    TimerEntry e = s.real.top();
+    s.real.pop();
+    Ticket t{e.id, e.generation};
+    if (!Valid(t)) continue;
+    if (s.slots[e.id].queuedFrame >= frame) {
+      deferred.push_back(e);
+      continue;
+    }
+    Resume(e.id);
+  }
+  for (auto& e : deferred) s.real.push(e);
+
+  std::vector<Ticket> conditions;
+  conditions.swap(s.conditions);
+  std::vector<Ticket> keep;
+  for (const Ticket& t : conditions) {
+    if (!Valid(t)) continue;
+    Slot& slot = s.slots[t.id];
+    if (slot.queuedFrame >= frame) {
+      keep.push_back(t);
+      continue;
+    }
+    Routine::Wait& w = slot.handle.promise().wait;
+    bool value = w.condition ? w.condition() : true;
+    if (w.invert) value = !value;
+    if (value)
+      Resume(t.id);
+    else if (Valid(t))
+      keep.push_back(t);
+  }
+  s.conditions.insert(s.conditions.end(), keep.begin(), keep.end());
+  Reap();
+}
+
+void RoutineScheduler::StepFixed() {
+  ResumeTickets(S().fixed, false);
+  Reap();
+}
+
+void RoutineScheduler::StepEndOfFrame() {
+  ResumeTickets(S().endOfFrame, false);
+  Reap();
+}
+
+size_t RoutineScheduler::LiveCount() { return S().live; }
+
+void RoutineScheduler::Reset() {
+  auto& s = S();
+  for (size_t id = 1; id < s.slots.size(); ++id) {
+    Slot& slot = s.slots[id];
+    if (slot.inUse && slot.handle) slot.handle.destroy();
+  }
+  s = SchedulerState{};
+}
+
+}  // namespace engine

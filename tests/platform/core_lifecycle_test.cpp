@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Probe : public Component {
+  ENGINE_COMPONENT(Probe)
+ public:
+  std::string label = "probe";
+  void Awake() override { journal.push_back(label + ".Awake"); }
+  void OnEnable() override { journal.push_back(label + ".OnEnable"); }
+  void Start() override { journal.push_back(label + ".Start"); }
+  void Update() override { journal.push_back(label + ".Update"); }
+  void OnDisable() override { journal.push_back(label + ".OnDisable"); }
+  void OnDestroy() override { journal.push_back(label + ".OnDestroy"); }
+};
+
+class SelfDestroyer : public Component {
+  ENGINE_COMPONENT(SelfDestroyer)
+ public:
+  void Awake() override { DestroyImmediate(gameObject()); }
+  void OnDestroy() override { journal.push_back("SelfDestroyer.OnDestroy"); }
+};
+
+// Holds one handle inside its hierarchy and one outside it.
+class Linker : public Component {
+  ENGINE_COMPONENT(Linker)
+ public:
+  Ref<Transform> inner;
+  Ref<GameObject> outer;
+  std::vector<Ref<Probe>> probes;
+  Callback<void()> onDone;
+  void Fields(FieldVisitor& v) override { v("inner", inner)("outer", outer)("probes", probes); }
+};
+
+class Spawner : public Component {
+  ENGINE_COMPONENT(Spawner)
+ public:
+  void Update() override {
+    if (spawned) return;
+    spawned = true;
+    auto* p = GameObject::Create("late")->AddComponent<Probe>();
+    p->label = "late";
+    journal.push_back("spawned");
+  }
+  bool spawned = false;
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal.clear();
+    Log::StartCapture();
+    Engine::Init();
+  }
+  void TearDown() override { Engine::Shutdown(); }
+};
+
+TEST_F(CoreTest, AwakeRunsForDisabledComponentButEnableAndStartWait) {
+  auto* go = GameObject::Create("a");
+  // A component added disabled still wakes inside AddComponent on an active object.
+  go->SetActive(true);
+  auto* p = go->AddComponent<Probe>();
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+  p->SetEnabled(false);
+  journal.clear();
+  Engine::RunFrames(2);
+  EXPECT_TRUE(journal.empty()) << "a disabled component gets no Start or Update";
+  p->SetEnabled(true);
+  Engine::RunFrames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe.OnEnable", "probe.Start", "probe.Update"}));
+}
+
+TEST_F(CoreTest, InactiveObjectDefersAwakeUntilActivated) {
+  auto* go = GameObject::Create("a");
+  go->SetActive(false);
+  go->AddComponent<Probe>();
+  Engine::RunFrames(1);
+  EXPECT_TRUE(journal.empty());
+  go->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+}
+
+TEST_F(CoreTest, StartRunsOnceBeforeFirstUpdateEvenWhenCreatedMidFrame) {
+  GameObject::Create("s")->AddComponent<Spawner>();
+  Engine::RunFrames(2);
+  // The label is set after AddComponent, so Awake and OnEnable still carry the default.
+  std::vector<std::string> expected = {"probe.Awake", "probe.OnEnable", "spawned", "late.Start",
+                                       "late.Update"};
+  EXPECT_EQ(journal, expected);
+  Engine::RunFrames(1);
+  EXPECT_EQ(journal.back(), "late.Update");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "late.Start"), 1);
+}
+
+TEST_F(CoreTest, DestroyIsDeferredToEndOfFrameAndHandlesReadNone) {
+  auto* go = GameObject::Create("victim");
+  auto* p = go->AddComponent<Probe>();
+  Ref<Probe> handle(p);
+  Ref<GameObject> goHandle(go);
+  Destroy(go);
+  EXPECT_TRUE(handle) << "still live until the end of the frame";
+  EXPECT_EQ(GameObject::Find("victim"), go);
+  Engine::RunFrames(1);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(goHandle);
+  EXPECT_EQ(handle.get(), nullptr);
+  EXPECT_EQ(GameObject::Find("victim"), nullptr);
+  auto disable = std::find(journal.begin(), journal.end(), "probe.OnDisable");
+  auto destroy = std::find(journal.begin(), journal.end(), "probe.OnDestroy");
+  ASSERT_NE(disable, journal.end());
+  EXPECT_LT(disable, destroy);
+}
+
+TEST_F(CoreTest, DestroyImmediateInsideAwakeIsSafe) {
+  auto* go = GameObject::Create("doomed");
+  Ref<GameObject> handle(go);
+  go->AddComponent<SelfDestroyer>();
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(journal, (std::vector<std::string>{"SelfDestroyer.OnDestroy"}));
+  Engine::RunFrames(2);
+  EXPECT_EQ(GameObject::Find("doomed"), nullptr);
+}
+
+TEST_F(CoreTest, DestroyingParentTakesChildrenAllDisablesBeforeDestroys) {
+  auto* parent = GameObject::Create("parent");
+  auto* child = GameObject::Create("child", parent->transform());
+  parent->AddComponent<Probe>()->label = "p";
+  child->AddComponent<Probe>()->label = "c";
+  journal.clear();
+  DestroyImmediate(parent);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy",
+                                               "c.OnDestroy"}));
+}
+
+TEST_F(CoreTest, InstantiateRemapsInnerHandlesButKeepsOuterOnes) {
+  auto* outside = GameObject::Create("outside");
+  auto* original = GameObject::CreateTemplate("car");
+  auto* wheel = GameObject::Create("wheel", original->transform());
+  auto* probe = wheel->AddComponent<Probe>();
+  auto* linker = original->AddComponent<Linker>();
+  linker->inner = wheel->transform();
+  linker->outer = outside;
+  linker->probes = {probe};
+  linker->onDone = [] {};
+  EXPECT_TRUE(journal.empty()) << "templates get no lifecycle";
+
+  auto* copy = Instantiate(original);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "car(Clone)");
+  auto* copyLinker = copy->GetComponent<Linker>();
+  ASSERT_NE(copyLinker, nullptr);
+  Transform* copyWheel = copy->transform()->GetChild(0);
+  EXPECT_EQ(copyLinker->inner.get(), copyWheel);
+  EXPECT_NE(copyLinker->inner.get(), wheel->transform());
+  EXPECT_EQ(copyLinker->outer.get(), outside);
+  EXPECT_EQ(copyLinker->probes[0].get(), copyWheel->gameObject()->GetComponent<Probe>());
+  EXPECT_FALSE(copyLinker->onDone) << "callbacks are wired again by their owners";
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+}
+
+TEST_F(CoreTest, InstantiateComponentReturnsMatchingComponentAndPlacesIt) {
+  auto* original = GameObject::CreateTemplate("crate");
+  original->AddComponent<Probe>()->label = "crate";
+  auto* parent = GameObject::Create("parent");
+  parent->transform()->SetPosition({10, 0, 0});
+  Probe* copy = Instantiate(original->GetComponent<Probe>(), Vector3(1, 2, 3), Quaternion(1, 0, 0, 0),
+                            parent->transform());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->label, "crate");
+  EXPECT_EQ(copy->transform()->parent(), parent->transform());
+  EXPECT_NEAR(copy->transform()->position().x, 1, 1e-5);
+  EXPECT_NEAR(copy->transform()->localPosition().x, -9, 1e-5);
+}
+
+TEST_F(CoreTest, FindsByTypeNameTagPathAndInactive) {
+  auto* root = GameObject::Create("root");
+  auto* a = GameObject::Create("a", root->transform());
+  auto* b = GameObject::Create("b", a->transform());
+  b->SetTag("Player");
+  auto* hidden = GameObject::Create("hidden");
+  hidden->AddComponent<Probe>()->label = "hidden";
+  hidden->SetActive(false);
+  EXPECT_EQ(root->transform()->Find("a/b"), b->transform());
+  EXPECT_EQ(root->transform()->Find("a/x"), nullptr);
+  EXPECT_EQ(GameObject::FindWithTag("Player"), b);
+  EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+  ASSERT_NE(FindObjectOfType<Probe>(true), nullptr);
+  EXPECT_EQ(FindObjectOfType<Probe>(true)->label, "hidden");
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+  b->AddComponent<Probe>()->label = "deep";
+  EXPECT_EQ(root->GetComponentInChildren<Probe>()->label, "deep");
+  EXPECT_EQ(b->GetComponentInParent<Transform>(), b->transform());
+}
+
+TEST_F(CoreTest, TransformChildWorldPoseValidRightAfterParentMoves) {
+  auto* parent = GameObject::Create("p");
+  auto* child = GameObject::Create("c", parent->transform());
+  child->transform()->SetLocalPosition({0, 0, 1});
+  parent->transform()->SetRotation(Quaternion(glm::radians(Vector3(0, 90, 0))));
+  parent->transform()->SetPosition({5, 0, 0});
+  Vector3 p = child->transform()->position();
+  EXPECT_NEAR(p.x, 6, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  EXPECT_NEAR(child->transform()->forward().x, 1, 1e-5);
+  Vector3 e = child->transform()->eulerAngles();
+  EXPECT_NEAR(e.y, 90, 1e-3);
+  child->transform()->SetParent(nullptr, true);
+  EXPECT_NEAR(child->transform()->position().x, 6, 1e-5);
+}
+
+TEST_F(CoreTest, EventsRunInOrderAndSupportRemovalWhileRaising) {
+  Event<int> event;
+  std::vector<std::string> calls;
+  struct Listener {
+    std::vector<std::string>* calls;
+    void OnValue(int v) { calls->push_back("member" + std::to_string(v)); }
+  } listener{&calls};
+  int first = 0;
+  first = event.Add([&](int v) {
+    calls.push_back("first" + std::to_string(v));
+    event.Remove(first);
+  });
+  event.Add(&listener, &Listener::OnValue);
+  event.Invoke(1);
+  event.Invoke(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first1", "member1", "member2"}));
+  event.Remove(&listener, &Listener::OnValue);
+  EXPECT_TRUE(event.Empty());
+}
+
+TEST_F(CoreTest, SendMessageReachesRegisteredHandlers) {
+  auto* go = GameObject::Create("actor");
+  auto* p = go->AddComponent<Probe>();
+  int received = -1;
+  p->RegisterMessage("AnimationEvent_OpenDoor", [&](const MessageArg& a) { received = a.intValue(); });
+  EXPECT_TRUE(go->SendMessage("AnimationEvent_OpenDoor", 7));
+  EXPECT_EQ(received, 7);
+  EXPECT_FALSE(go->SendMessage("Unknown"));
+}
+
+TEST_F(CoreTest, LayersHaveNamesAndMasks) {
+  EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+  LayerMask::SetLayerName(8, "Track");
+  EXPECT_EQ(LayerMask::GetMask({"Track", "Water"}), (1u << 8) | (1u << 4));
+  EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+  EXPECT_EQ(LayerMask::kDefaultRaycastLayers & (1u << 2), 0u);
+}
+
+}  // namespace
