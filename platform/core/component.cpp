@@ -50,7 +50,8 @@ void Component::StopRoutine(const RoutineHandle& handle) { RoutineScheduler::Sto
 void Component::StopAllRoutines() { RoutineScheduler::StopAll(this); }
 
 void Component::RegisterMessage(std::string name, MessageHandler handler) {
-  messages_[std::move(name)] = std::move(handler);
+  if (!messages_) messages_ = std::make_unique<std::unordered_map<std::string, MessageHandler>>();
+  (*messages_)[std::move(name)] = std::move(handler);
 }
 
 void Component::FixedUpdate() { unusedHooks_ |= 1u << kFixed; }

@@ -116,7 +116,7 @@ class Component : public Object {
   uint8_t unusedHooks_ = 0;     // hooks whose base version ran once
   int32_t listIndex_[kHookCount] = {-1, -1, -1};
   std::vector<uint32_t> routines_;
-  std::unordered_map<std::string, MessageHandler> messages_;
+  std::unique_ptr<std::unordered_map<std::string, MessageHandler>> messages_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "platform/core/engine_internal.h"
 #include "platform/core/log.h"
 #include "platform/core/routine_scheduler.h"
+#include "platform/math/random.h"
 #include "platform/math/types.h"
 
 namespace engine {
@@ -81,6 +82,7 @@ void RunList(int hook, Call call) {
   // Components added while running join at the end and run this pass too, as they are enabled.
   for (size_t i = 0; i < items.size(); ++i) {
     Component* c = items[i];
+    if (i + 8 < items.size()) __builtin_prefetch(items[i + 8]);
     if (!c) continue;
     call(c);
     if (c->unusedHooks_ & (1u << hook)) RemoveFromList(c, hook);
@@ -469,6 +471,7 @@ void Engine::Init(const EngineOptions& options) {
   else
     Time::SetClock(std::make_shared<SystemClock>());
   Time::Reset();
+  Random::InitState(static_cast<int>(options.seed));
   SceneManager::Reset();
   e.running = true;
   e.lastReal = Time::clock().RealSeconds();

@@ -133,9 +133,9 @@ bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
   std::string key(name);
   for (auto& ref : comps) {
     Component* c = ref.get();
-    if (!c || c->destroyed_) continue;
-    auto it = c->messages_.find(key);
-    if (it == c->messages_.end()) continue;
+    if (!c || c->destroyed_ || !c->messages_) continue;
+    auto it = c->messages_->find(key);
+    if (it == c->messages_->end()) continue;
     handled = true;
     auto handler = it->second;
     handler(arg);

@@ -1,0 +1,43 @@
+#pragma once
+// The application: options from the command line, the engine run, frame pacing and lifecycle
+// (pause, quit). SIGINT and SIGTERM end the run through the quit notification, so components can
+// save on the way out.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = false;
+  bool autoplay = false;
+  int frames = -1;  // -1: until quit
+  std::string screenshot;
+  std::string dataDir;
+  uint32_t seed = 12345;
+};
+
+class Application {
+ public:
+  // Parses the flags; prints usage and returns false (with exitCode set) for --help or bad input.
+  static bool ParseArgs(int argc, char** argv, AppOptions& options, int& exitCode);
+
+  // Starts the engine, runs `startup` (content registration, first scene), then the loop.
+  // Returns the process exit code.
+  static int Run(const AppOptions& options, const std::function<void()>& startup);
+
+  static const AppOptions& options();
+  // Ends the run after the current frame (the quit notification goes out first).
+  static void Quit();
+  static bool isQuitting();
+  // The pause notification every component gets when the app goes to the background and back.
+  static void SetPaused(bool paused);
+  static bool isPaused();
+
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  // Whether a display is there to open a window on.
+  static bool DisplayAvailable();
+};
+
+}  // namespace engine

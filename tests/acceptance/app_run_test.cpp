@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+// Starts the game binary with its output in a file; optionally sends a signal after a while.
+RunResult RunGame(const std::string& args, int signalAfterMs = -1, int signal = SIGTERM) {
+  std::string bin = std::string(TERVANE_TEST_BIN_DIR) + "/tervane";
+  std::string out = testing::TempDir() + "tervane_run_" + std::to_string(getpid()) + ".log";
+  pid_t pid = fork();
+  if (pid == 0) {
+    FILE* f = std::freopen(out.c_str(), "w", stderr);
+    (void)f;
+    std::string cmd = "exec " + bin + " " + args;
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (signalAfterMs >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(signalAfterMs));
+    kill(pid, signal);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream in(out);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  result.output = ss.str();
+  return result;
+}
+
+TEST(AppRun, HeadlessRunForFixedFramesExitsCleanly) {
+  std::string dir = testing::TempDir() + "tervane_data_frames";
+  RunResult r = RunGame("--headless --frames 600 --data-dir " + dir);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("boot scene loaded"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;
+}
+
+TEST(AppRun, TerminationSignalEndsThroughTheQuitNotification) {
+  std::string dir = testing::TempDir() + "tervane_data_signal";
+  RunResult r = RunGame("--headless --data-dir " + dir, 500, SIGTERM);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;
+}
+
+TEST(AppRun, BadFlagIsRejectedWithUsage) {
+  RunResult r = RunGame("--frames nope");
+  EXPECT_NE(r.exitCode, 0);
+}
+
+}  // namespace
