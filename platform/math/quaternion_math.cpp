@@ -1,0 +1,149 @@
+#include "platform/math/quaternion_math.h"
+
+#include <cmath>
+
+#include "platform/math/mathf.h"
+#include "platform/math/vector_math.h"
+
+namespace engine::Quat {
+namespace {
+
+// Degrees into [0, 360) as a float: a double just below 360 may round up to 360.0f.
+float WrapDegrees(double degrees) {
+  double r = std::fmod(degrees, 360.0);
+  if (r < 0) r += 360.0;
+  float f = static_cast<float>(r);
+  if (f >= 360.0f) f -= 360.0f;
+  if (f == 0.0f) f = 0.0f;  // no -0
+  return f;
+}
+
+Vector3 AnyPerpendicular(const Vector3& v) {
+  const Vector3 other = Mathf::Abs(v.x) < 0.9f ? Vec3::right : Vec3::up;
+  return glm::normalize(glm::cross(v, other));
+}
+
+}  // namespace
+
+Quaternion Euler(float x, float y, float z) {
+  const Quaternion qx = glm::angleAxis(x * Mathf::Deg2Rad, Vec3::right);
+  const Quaternion qy = glm::angleAxis(y * Mathf::Deg2Rad, Vec3::up);
+  const Quaternion qz = glm::angleAxis(z * Mathf::Deg2Rad, Vec3::forward);
+  return qy * qx * qz;
+}
+
+Vector3 EulerAngles(const Quaternion& qIn) {
+  const Quaternion q = Normalize(qIn);
+  const double x = q.x, y = q.y, z = q.z, w = q.w;
+  // Entries of R = Ry * Rx * Rz (row, column):
+  //   m12 = -sin(pitch); m02, m22 = sin/cos(yaw) * cos(pitch)
+  const double m12 = 2.0 * (y * z - w * x);
+  const double m02 = 2.0 * (x * z + w * y);
+  const double m22 = 1.0 - 2.0 * (x * x + y * y);
+  const double cosPitch = std::sqrt(m02 * m02 + m22 * m22);
+  const double pitch = std::atan2(-m12, cosPitch);
+  double yaw, roll;
+  if (cosPitch > 1e-6) {
+    yaw = std::atan2(m02, m22);
+    // Roll from what is left after undoing yaw and pitch: near gimbal lock yaw is noisy, and
+    // this way the roll absorbs that noise instead of adding its own.
+    const double cy = std::cos(yaw / 2), sy = std::sin(yaw / 2);
+    const double cx = std::cos(pitch / 2), sx = std::sin(pitch / 2);
+    const double pw = cy * cx, px = cy * sx, py = sy * cx, pz = -sy * sx;  // qY * qX
+    const double rw = pw * w + px * x + py * y + pz * z;
+    const double rz = pw * z - w * pz - px * y + py * x;
+    roll = 2.0 * std::atan2(rz, rw);
+  } else {
+    // Gimbal lock: yaw and roll turn about the same axis, so one of them carries it all.
+    const double m00 = 1.0 - 2.0 * (y * y + z * z);
+    const double m20 = 2.0 * (x * z - w * y);
+    yaw = std::atan2(-m20, m00);
+    roll = 0.0;
+  }
+  constexpr double kRad2Deg = 180.0 / 3.14159265358979323846;
+  return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(yaw * kRad2Deg), WrapDegrees(roll * kRad2Deg)};
+}
+
+Quaternion AngleAxis(float degrees, const Vector3& axis) {
+  const Vector3 n = Vec3::Normalize(axis);
+  if (n == Vec3::zero) return identity;
+  return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
+}
+
+void ToAngleAxis(const Quaternion& qIn, float& degrees, Vector3& axis) {
+  const Quaternion q = Normalize(qIn);
+  const float w = Mathf::Clamp(q.w, -1.0f, 1.0f);
+  degrees = 2.0f * std::acos(w) * Mathf::Rad2Deg;
+  const float s = std::sqrt(1.0f - w * w);
+  axis = s < 1e-6f ? Vec3::right : Vector3(q.x, q.y, q.z) / s;
+}
+
+Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
+  const Vector3 f = Vec3::Normalize(forward);
+  if (f == Vec3::zero) return identity;
+  const Vector3 r = glm::cross(Vec3::Normalize(up), f);
+  const float rMag = Vec3::Magnitude(r);
+  if (rMag < 1e-6f) return FromToRotation(Vec3::forward, f);
+  const Vector3 right = r / rMag;
+  const Vector3 u = glm::cross(f, right);
+  return Normalize(glm::quat_cast(glm::mat3(right, u, f)));
+}
+
+Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
+  const Vector3 a = Vec3::Normalize(from);
+  const Vector3 b = Vec3::Normalize(to);
+  if (a == Vec3::zero || b == Vec3::zero) return identity;
+  const float d = glm::dot(a, b);
+  if (d < -1.0f + 1e-6f) return glm::angleAxis(Mathf::PI, AnyPerpendicular(a));
+  const Vector3 c = glm::cross(a, b);
+  return Normalize(Quaternion(1.0f + d, c.x, c.y, c.z));
+}
+
+Quaternion Normalize(const Quaternion& q) {
+  const float len = std::sqrt(glm::dot(q, q));
+  if (len < 1e-6f) return identity;
+  return q / len;
+}
+
+float Angle(const Quaternion& a, const Quaternion& b) {
+  const Quaternion d = glm::conjugate(a) * b;
+  const float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.0f * std::atan2(s, Mathf::Abs(d.w)) * Mathf::Rad2Deg;
+}
+
+Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
+  const float angle = Angle(from, to);
+  if (angle == 0.0f) return to;
+  return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+}
+
+Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
+  Quaternion b = bIn;
+  float cosTheta = glm::dot(a, b);
+  if (cosTheta < 0.0f) {
+    b = -b;
+    cosTheta = -cosTheta;
+  }
+  // Nearly equal: sin(theta) vanishes and the weights below would be 0/0.
+  if (cosTheta > 1.0f - 1e-6f) return Normalize(a + (b - a) * t);
+  const float theta = std::acos(cosTheta);
+  const float sinTheta = std::sin(theta);
+  const float wa = std::sin((1.0f - t) * theta) / sinTheta;
+  const float wb = std::sin(t * theta) / sinTheta;
+  return Normalize(a * wa + b * wb);
+}
+
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+
+Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
+  const Quaternion b = glm::dot(a, bIn) < 0.0f ? -bIn : bIn;
+  return Normalize(a + (b - a) * t);
+}
+
+Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
+  return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+
+}  // namespace engine::Quat
