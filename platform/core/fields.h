@@ -79,8 +79,6 @@ void VisitField(FieldVisitor& v, const char* name, T& value) {
   } else if constexpr (IsStdVector<T>::value) {
     static_assert(!std::is_same_v<T, std::vector<bool>>, "use std::vector<char> for flags");
     size_t n = v.BeginArray(name, value.size());
-    // A reader builds the list afresh, so absent keys in its elements keep their defaults.
-    if (v.Reads()) value.clear();
     if (n != value.size()) value.resize(n);
     for (auto& element : value) VisitField(v, nullptr, element);
     v.EndArray();
