@@ -1,0 +1,52 @@
+#include "platform/audio/audio_system.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/time.h"
+
+namespace engine {
+
+AudioSystem& AudioSystem::Get() {
+  // Never destroyed: components may be torn down after static destructors have run.
+  static AudioSystem* system = new AudioSystem;
+  if (!system->registered_ && Engine::IsRunning()) {
+    Engine::AddSystem(system);
+    system->registered_ = true;
+  }
+  return *system;
+}
+
+void AudioSystem::Add(AudioSource* source) {
+  if (source->playback_.registered) return;
+  source->playback_.registered = true;
+  sources_.push_back(source);
+}
+
+void AudioSystem::Remove(AudioSource* source) {
+  if (!source->playback_.registered) return;
+  source->playback_.registered = false;
+  std::erase(sources_, source);
+}
+
+void AudioSystem::Step(double unscaledDt) {
+  if (unscaledDt <= 0) return;
+  for (AudioSource* source : std::vector<AudioSource*>(sources_)) source->Advance(unscaledDt);
+}
+
+void AudioSystem::OnRender() { Step(Time::unscaledDeltaTime()); }
+
+void AudioSystem::OnObjectDestroyed(Object* object) {
+  auto it = std::find(sources_.begin(), sources_.end(), object);
+  if (it == sources_.end()) return;
+  (*it)->playback_.registered = false;
+  sources_.erase(it);
+}
+
+void AudioSystem::OnShutdown() {
+  for (AudioSource* source : sources_) source->playback_.registered = false;
+  sources_.clear();
+  registered_ = false;
+}
+
+}  // namespace engine
