@@ -256,3 +256,29 @@ TEST_F(CoreTest, LayersHaveNamesAndMasks) {
 }
 
 }  // namespace
+
+namespace {
+
+class PauseListener : public engine::Component {
+  ENGINE_COMPONENT(PauseListener)
+ public:
+  std::vector<std::string> calls;
+  void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationQuit() override { calls.push_back("quit"); }
+};
+
+TEST_F(CoreTest, PauseAndQuitReachActiveEnabledComponentsOnly) {
+  auto* live = GameObject::Create("live")->AddComponent<PauseListener>();
+  auto* off = GameObject::Create("off")->AddComponent<PauseListener>();
+  auto* disabled = GameObject::Create("disabled")->AddComponent<PauseListener>();
+  off->gameObject()->SetActive(false);
+  disabled->SetEnabled(false);
+  Engine::SendApplicationPause(true);
+  Engine::SendApplicationPause(false);
+  Engine::SendApplicationQuit();
+  EXPECT_EQ(live->calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+  EXPECT_TRUE(off->calls.empty());
+  EXPECT_TRUE(disabled->calls.empty());
+}
+
+}  // namespace

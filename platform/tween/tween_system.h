@@ -1,0 +1,244 @@
+#pragma once
+// The tween manager (internal to the tween module): a pool of tween records in fixed blocks, so
+// records never move while callbacks run, split into the hot part the frame step reads and the
+// cold part (callbacks, accessors, ids, sequence timelines).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/math/animation_curve.h"
+#include "platform/math/random.h"
+#include "platform/tween/tween.h"
+
+namespace engine {
+
+namespace tween_detail {
+
+enum class Kind : uint8_t {
+  Callback,  // no value: intervals and delayed calls
+  Sequence,
+  FloatPointer,
+  Float,
+  Vector,  // `components` floats through a getter and setter
+  Quaternion,
+  Transform,
+  Punch,
+  Shake,
+};
+
+// Which part of a transform a Transform, Punch or Shake tween drives.
+enum class Channel : uint8_t {
+  Position,
+  LocalPosition,
+  Euler,
+  LocalEuler,
+  Rotation,
+  LocalRotation,
+  LocalScale,
+};
+
+enum Flag : uint32_t {
+  kAlive = 1u << 0,
+  kPlaying = 1u << 1,
+  kStarted = 1u << 2,
+  kComplete = 1u << 3,
+  kDelayDone = 1u << 4,
+  kAutoKill = 1u << 5,
+  kIgnoreTimeScale = 1u << 6,
+  kRelative = 1u << 7,
+  kFromApplied = 1u << 8,  // start value set by From(); not read again at start
+  kNested = 1u << 9,       // owned by a sequence
+  kTargetLost = 1u << 10,  // nested tween whose target died: writes nothing
+  kCallbacks = 1u << 11,   // any callback set
+  kNeedsEnter = 1u << 12,  // sequence: time-0 elements not yet run in this loop
+};
+
+struct Hot {
+  uint32_t flags = 0;
+  Kind kind = Kind::Callback;
+  Ease ease = Ease::OutQuad;
+  LoopType loopType = LoopType::Restart;
+  Channel channel = Channel::Position;
+  uint8_t axisMask = 7;  // transform: which of x, y, z are written
+  uint8_t components = 1;
+  RotateMode rotateMode = RotateMode::Fast;
+  uint8_t unused = 0;
+  float duration = 0;
+  float delay = 0;
+  float elapsedDelay = 0;
+  float position = 0;  // within the current loop
+  int32_t loops = 1;   // -1: endless
+  int32_t completedLoops = 0;
+  float overshoot = kEaseDefault;
+  float period = 0;
+  float timeline = 0;  // sequence: play head on the timeline (differs from position in yoyo)
+  float start[4] = {0, 0, 0, 0};
+  float end[4] = {0, 0, 0, 0};
+  void* pointer = nullptr;          // float* or Transform*
+  const LifeToken* life = nullptr;  // linked object; kept alive by Cold::lifeHold
+  uint32_t generation = 1;
+  uint32_t serial = 0;  // bumped by every move; a callback that moved the tween shows here
+  uint32_t parent = ~0u;
+};
+
+struct Element {
+  uint32_t slot = ~0u;  // ~0u: a callback
+  float start = 0;
+  float end = 0;
+  std::function<void()> callback;
+};
+
+enum class IdKind : uint8_t { None, Int, String, Pointer };
+
+// Callbacks live on the heap so that one replaced while it runs stays alive until it returns.
+using CallbackPtr = std::unique_ptr<std::function<void()>>;
+
+struct Cold {
+  CallbackPtr onStart, onUpdate, onStepComplete, onComplete, onKill;
+  std::function<float()> getFloat;
+  std::function<void(float)> setFloat;
+  std::function<void(float*)> getVector;
+  std::function<void(const float*)> setVector;
+  std::shared_ptr<AnimationCurve> curve;
+  std::function<float(float)> easeFunction;
+  IdKind idKind = IdKind::None;
+  int intId = 0;
+  std::string stringId;
+  const void* pointerId = nullptr;
+  const void* target = nullptr;
+  std::shared_ptr<LifeToken> lifeHold;
+  // Sequence.
+  std::vector<Element> elements;
+  float lastInsert = 0;
+  // Punch and shake.
+  std::vector<Vector3> shakePoints;
+  int vibrato = 10;
+  float elasticity = 1;
+  float randomness = 90;
+  bool fadeOut = true;
+};
+
+}  // namespace tween_detail
+
+class TweenSystem final : public System {
+ public:
+  // The manager; registers it with the engine if it is not yet.
+  static TweenSystem& Get();
+  // The manager without registering (for handle queries).
+  static TweenSystem& Instance();
+
+  void OnTweens(float dt, float unscaledDt) override;
+  void OnShutdown() override;
+
+  // New top-level record, playing, with the current defaults.
+  uint32_t Allocate(tween_detail::Kind kind, float duration);
+  template <class H = Tween>
+  H MakeHandle(uint32_t slot) const {
+    return H(slot, HotAt(slot).generation);
+  }
+
+  // The record a handle names, or null once it is gone.
+  tween_detail::Hot* Find(const TweenHandle& h);
+  tween_detail::Hot& HotAt(uint32_t slot) const {
+    return blocks_[slot >> kBlockShift]->hot[slot & kBlockMask];
+  }
+  tween_detail::Cold& ColdAt(uint32_t slot) const {
+    return blocks_[slot >> kBlockShift]->cold[slot & kBlockMask];
+  }
+
+  // Controls (top-level tweens only; nested ones follow their sequence).
+  void Kill(uint32_t slot, bool complete);
+  void Complete(uint32_t slot);
+  void Restart(uint32_t slot, bool includeDelay, bool play);
+  // Called when the tween's callbacks or accessors change while the manager may be running one.
+  void Retire(tween_detail::CallbackPtr& f);
+  // Applies From(): the current value becomes the end, the given one the start, at once.
+  void ApplyFrom(uint32_t slot, bool relative);
+  bool AddToSequence(uint32_t sequence, uint32_t child, float at, bool prepend);
+  void AddCallbackToSequence(uint32_t sequence, std::function<void()> callback, float at,
+                             bool first);
+  void ShiftSequence(uint32_t sequence, float by);
+  // Drops every tween silently and resets the defaults (engine shutdown).
+  void Clear();
+
+  template <class Match, class Action>
+  int ForEachTopLevel(Match match, Action action);
+
+  int activeCount() const { return activeCount_; }
+  bool defaultIgnoreTimeScale = false;
+  Ease defaultEase = Ease::OutQuad;
+
+  // RAII: callbacks may run; dead records are released when the outermost one ends.
+  struct Busy {
+    explicit Busy(TweenSystem& s) : s_(s) { ++s_.busy_; }
+    ~Busy() {
+      if (--s_.busy_ == 0) s_.Flush();
+    }
+    TweenSystem& s_;
+  };
+
+ private:
+  static constexpr uint32_t kBlockShift = 9;
+  static constexpr uint32_t kBlockSize = 1u << kBlockShift;
+  static constexpr uint32_t kBlockMask = kBlockSize - 1;
+  struct Block {
+    tween_detail::Hot hot[kBlockSize];
+    tween_detail::Cold cold[kBlockSize];
+  };
+
+  bool StepFloat(uint32_t slot, float dt);
+  void Advance(uint32_t slot, float dt);
+  bool Startup(uint32_t slot, bool fire);
+  bool Render(uint32_t slot, int completed, float position, bool complete, bool fire);
+  void RewindChild(uint32_t child);
+  bool TargetLost(uint32_t slot);
+  bool MoveSequence(uint32_t slot, int completed, float position, bool complete, bool fire);
+  bool ApplyRange(uint32_t slot, uint32_t serial, float from, float to, bool inclusive, bool fire);
+  void GotoChild(uint32_t child, float time, bool fire);
+  void RewindChildren(uint32_t slot);
+  void ChildrenToEnd(uint32_t slot);
+  bool Finish(uint32_t slot, uint32_t serial, int stepCompletes, bool completedNow, bool fire);
+  bool WriteValue(uint32_t slot, tween_detail::Hot& h, int loop, float t);
+  bool ReadValue(uint32_t slot, tween_detail::Hot& h, float* out);
+  void WriteRaw(uint32_t slot, tween_detail::Hot& h, const float* v);
+  float Eased(uint32_t slot, const tween_detail::Hot& h, float t) const;
+  void PrepareEnd(tween_detail::Hot& h);
+  void BuildShake(uint32_t slot, tween_detail::Hot& h);
+  bool Call(uint32_t slot, uint32_t serial, const tween_detail::CallbackPtr& f);
+  void KillSlot(uint32_t slot, bool fireOnKill);
+  void Flush();
+  void Compact();
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<uint32_t> active_;  // top-level slots in creation order (dead ones until compacted)
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> dead_;      // killed, cold part not yet released
+  std::vector<uint32_t> unlinked_;  // released, still listed in active_ until compacted
+  std::vector<tween_detail::CallbackPtr> retired_;
+  int busy_ = 0;
+  int activeCount_ = 0;
+  bool registered_ = false;
+  Rng rng_{20240611};
+};
+
+template <class Match, class Action>
+int TweenSystem::ForEachTopLevel(Match match, Action action) {
+  Busy busy(*this);
+  int count = 0;
+  const size_t n = active_.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t slot = active_[i];
+    tween_detail::Hot& h = HotAt(slot);
+    if ((h.flags & (tween_detail::kAlive | tween_detail::kNested)) != tween_detail::kAlive)
+      continue;
+    if (!match(h, ColdAt(slot))) continue;
+    action(slot);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace engine

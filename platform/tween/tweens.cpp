@@ -1,0 +1,183 @@
+#include "platform/tween/tweens.h"
+
+#include "platform/tween/tween_system.h"
+
+namespace engine {
+
+using namespace tween_detail;
+
+namespace tween_detail {
+
+Tween CreateFloat(std::function<float()> getter, std::function<void(float)> setter, float end,
+                  float duration) {
+  TweenSystem& s = TweenSystem::Get();
+  const uint32_t slot = s.Allocate(Kind::Float, duration);
+  s.HotAt(slot).end[0] = end;
+  Cold& c = s.ColdAt(slot);
+  c.getFloat = std::move(getter);
+  c.setFloat = std::move(setter);
+  return s.MakeHandle(slot);
+}
+
+Tween CreateFloatPointer(float* target, float end, float duration) {
+  if (!target) return {};
+  TweenSystem& s = TweenSystem::Get();
+  const uint32_t slot = s.Allocate(Kind::FloatPointer, duration);
+  Hot& h = s.HotAt(slot);
+  h.pointer = target;
+  h.end[0] = end;
+  s.ColdAt(slot).target = target;
+  return s.MakeHandle(slot);
+}
+
+Tween CreateVector(int components, bool quaternion, std::function<void(float*)> getter,
+                   std::function<void(const float*)> setter, const float* end, float duration) {
+  TweenSystem& s = TweenSystem::Get();
+  const uint32_t slot = s.Allocate(quaternion ? Kind::Quaternion : Kind::Vector, duration);
+  Hot& h = s.HotAt(slot);
+  h.components = static_cast<uint8_t>(components);
+  for (int i = 0; i < 4; ++i) h.end[i] = end[i];
+  Cold& c = s.ColdAt(slot);
+  c.getVector = std::move(getter);
+  c.setVector = std::move(setter);
+  return s.MakeHandle(slot);
+}
+
+}  // namespace tween_detail
+
+namespace {
+
+bool MatchesInt(const Cold& c, int id) { return c.idKind == IdKind::Int && c.intId == id; }
+bool MatchesString(const Cold& c, std::string_view id) {
+  return c.idKind == IdKind::String && c.stringId == id;
+}
+bool MatchesPointer(const Cold& c, const void* p) {
+  return p && (c.target == p || (c.idKind == IdKind::Pointer && c.pointerId == p));
+}
+
+template <class Match>
+int KillMatching(Match match, bool complete) {
+  TweenSystem& s = TweenSystem::Instance();
+  return s.ForEachTopLevel([&](const Hot&, const Cold& c) { return match(c); },
+                           [&](uint32_t slot) { s.Kill(slot, complete); });
+}
+
+template <class Match>
+int CompleteMatching(Match match) {
+  TweenSystem& s = TweenSystem::Instance();
+  return s.ForEachTopLevel([&](const Hot&, const Cold& c) { return match(c); },
+                           [&](uint32_t slot) { s.Complete(slot); });
+}
+
+template <class Match>
+int SetPlaying(Match match, bool playing) {
+  TweenSystem& s = TweenSystem::Instance();
+  return s.ForEachTopLevel([&](const Hot&, const Cold& c) { return match(c); },
+                           [&](uint32_t slot) {
+                             Hot& h = s.HotAt(slot);
+                             if (playing)
+                               h.flags |= kPlaying;
+                             else
+                               h.flags &= ~kPlaying;
+                           });
+}
+
+template <class Match>
+bool AnyTweening(Match match, bool alsoPlaying) {
+  TweenSystem& s = TweenSystem::Instance();
+  return s.ForEachTopLevel(
+             [&](const Hot& h, const Cold& c) {
+               if (h.flags & kComplete) return false;
+               if (alsoPlaying && !(h.flags & kPlaying)) return false;
+               return match(c);
+             },
+             [](uint32_t) {}) > 0;
+}
+
+}  // namespace
+
+Tween Tweens::Virtual(float from, float to, float duration, std::function<void(float)> onValue) {
+  return tween_detail::CreateFloat([from] { return from; }, std::move(onValue), to, duration);
+}
+
+Tween Tweens::DelayedCall(float delay, std::function<void()> callback) {
+  TweenSystem& s = TweenSystem::Get();
+  const uint32_t slot = s.Allocate(Kind::Callback, 0);
+  return s.MakeHandle(slot).SetDelay(delay).OnComplete(std::move(callback));
+}
+
+engine::Sequence Tweens::Sequence() {
+  TweenSystem& s = TweenSystem::Get();
+  return s.MakeHandle<engine::Sequence>(s.Allocate(Kind::Sequence, 0));
+}
+
+int Tweens::Kill(int id, bool complete) {
+  return KillMatching([id](const Cold& c) { return MatchesInt(c, id); }, complete);
+}
+int Tweens::Kill(std::string_view id, bool complete) {
+  return KillMatching([id](const Cold& c) { return MatchesString(c, id); }, complete);
+}
+int Tweens::Kill(const void* targetOrId, bool complete) {
+  return KillMatching([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); },
+                      complete);
+}
+int Tweens::KillAll(bool complete) {
+  return KillMatching([](const Cold&) { return true; }, complete);
+}
+
+int Tweens::Complete(int id) {
+  return CompleteMatching([id](const Cold& c) { return MatchesInt(c, id); });
+}
+int Tweens::Complete(std::string_view id) {
+  return CompleteMatching([id](const Cold& c) { return MatchesString(c, id); });
+}
+int Tweens::Complete(const void* targetOrId) {
+  return CompleteMatching([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); });
+}
+
+int Tweens::Pause(int id) {
+  return SetPlaying([id](const Cold& c) { return MatchesInt(c, id); }, false);
+}
+int Tweens::Pause(std::string_view id) {
+  return SetPlaying([id](const Cold& c) { return MatchesString(c, id); }, false);
+}
+int Tweens::Pause(const void* targetOrId) {
+  return SetPlaying([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); }, false);
+}
+int Tweens::Play(int id) {
+  return SetPlaying([id](const Cold& c) { return MatchesInt(c, id); }, true);
+}
+int Tweens::Play(std::string_view id) {
+  return SetPlaying([id](const Cold& c) { return MatchesString(c, id); }, true);
+}
+int Tweens::Play(const void* targetOrId) {
+  return SetPlaying([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); }, true);
+}
+int Tweens::PauseAll() {
+  return SetPlaying([](const Cold&) { return true; }, false);
+}
+int Tweens::PlayAll() {
+  return SetPlaying([](const Cold&) { return true; }, true);
+}
+
+bool Tweens::IsTweening(int id, bool alsoPlaying) {
+  return AnyTweening([id](const Cold& c) { return MatchesInt(c, id); }, alsoPlaying);
+}
+bool Tweens::IsTweening(std::string_view id, bool alsoPlaying) {
+  return AnyTweening([id](const Cold& c) { return MatchesString(c, id); }, alsoPlaying);
+}
+bool Tweens::IsTweening(const void* targetOrId, bool alsoPlaying) {
+  return AnyTweening([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); },
+                     alsoPlaying);
+}
+
+int Tweens::ActiveCount() { return TweenSystem::Instance().activeCount(); }
+
+void Tweens::SetDefaultIgnoreTimeScale(bool ignore) {
+  TweenSystem::Get().defaultIgnoreTimeScale = ignore;
+}
+bool Tweens::DefaultIgnoreTimeScale() { return TweenSystem::Instance().defaultIgnoreTimeScale; }
+void Tweens::SetDefaultEase(engine::Ease ease) { TweenSystem::Get().defaultEase = ease; }
+engine::Ease Tweens::DefaultEase() { return TweenSystem::Instance().defaultEase; }
+
+}  // namespace engine
