@@ -602,7 +602,9 @@ bool Engine::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
   return predicate();
 }
 
-void Engine::SendApplicationPause(bool paused) {
+namespace {
+// Every active, enabled component of the loaded scenes, as handles (a callback may destroy others).
+std::vector<Ref<Component>> ActiveComponents() {
   std::vector<Ref<Component>> all;
   ForEachGameObject(
       [&](GameObject* go) {
@@ -610,20 +612,18 @@ void Engine::SendApplicationPause(bool paused) {
         return true;
       },
       false);
-  for (auto& ref : all)
+  return all;
+}
+}  // namespace
+
+void Engine::SendApplicationPause(bool paused) {
+  for (auto& ref : ActiveComponents())
     if (Component* c = ref.get())
       if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void Engine::SendApplicationQuit() {
-  std::vector<Ref<Component>> all;
-  ForEachGameObject(
-      [&](GameObject* go) {
-        for (auto& c : go->components()) all.emplace_back(c.get());
-        return true;
-      },
-      false);
-  for (auto& ref : all)
+  for (auto& ref : ActiveComponents())
     if (Component* c = ref.get())
       if (c->isActiveAndEnabled()) c->OnApplicationQuit();
 }

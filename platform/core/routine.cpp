@@ -314,6 +314,23 @@ void ResumeTickets(std::vector<Ticket>& list, bool requireOlderFrame) {
   list.insert(list.end(), keep.begin(), keep.end());
 }
 
+using TimerHeap = std::priority_queue<TimerEntry, std::vector<TimerEntry>, std::greater<>>;
+
+void ResumeDueTimers(TimerHeap& heap, double now, int64_t frame) {
+  std::vector<TimerEntry> deferred;
+  while (!heap.empty() && heap.top().when <= now) {
+    TimerEntry e = heap.top();
+    heap.pop();
+    if (!Valid(Ticket{e.id, e.generation})) continue;
+    if (S().slots[e.id].queuedFrame >= frame) {
+      deferred.push_back(e);
+      continue;
+    }
+    RoutineScheduler::Resume(e.id);
+  }
+  for (auto& e : deferred) heap.push(e);
+}
+
 }  // namespace
 
 void RoutineScheduler::StepFrame() {
@@ -321,34 +338,8 @@ void RoutineScheduler::StepFrame() {
   int64_t frame = Time::frameCount();
   ResumeTickets(s.nextFrame, true);
   // Timers: only those queued in an earlier frame are due, so a zero wait still yields a frame.
-  double now = Time::timeAsDouble();
-  std::vector<TimerEntry> deferred;
-  while (!s.scaled.empty() && s.scaled.top().when <= now) {
-    TimerEntry e = s.scaled.top();
-    s.scaled.pop();
-    Ticket t{e.id, e.generation};
-    if (!Valid(t)) continue;
-    if (s.slots[e.id].queuedFrame >= frame) {
-      deferred.push_back(e);
-      continue;
-    }
-    Resume(e.id);
-  }
-  for (auto& e : deferred) s.scaled.push(e);
-  deferred.clear();
-  double realNow = Time::realtimeSinceStartupAsDouble();
-  while (!s.real.empty() && s.real.top().when <= realNow) {
-    TimerEntry e = s.real.top();
-    s.real.pop();
-    Ticket t{e.id, e.generation};
-    if (!Valid(t)) continue;
-    if (s.slots[e.id].queuedFrame >= frame) {
-      deferred.push_back(e);
-      continue;
-    }
-    Resume(e.id);
-  }
-  for (auto& e : deferred) s.real.push(e);
+  ResumeDueTimers(s.scaled, Time::timeAsDouble(), frame);
+  ResumeDueTimers(s.real, Time::realtimeSinceStartupAsDouble(), frame);
 
   std::vector<Ticket> conditions;
   conditions.swap(s.conditions);
