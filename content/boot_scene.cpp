@@ -1,28 +1,63 @@
 #include "content/boot_scene.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
-#include "platform/app/application.h"
+#include "content/vehicle_content.h"
+#include "platform/assets/resources.h"
 #include "platform/core/core.h"
+#include "platform/math/vector_math.h"
+#include "platform/physics/rigidbody.h"
+#include "vehicles/dravo_car_controller.h"
 
 namespace tervane::content {
 namespace {
 
-// Stands in for the home scene until the screens exist: shows the loop is alive.
-class BootHeartbeat : public engine::Component {
-  ENGINE_COMPONENT(BootHeartbeat)
+// Stands in for the home scene until the screens exist: a car laps the banked test track on
+// its own and the run prints how it goes.
+class BootAutoplay : public engine::Component {
+  ENGINE_COMPONENT(BootAutoplay)
 
  public:
-  void Start() override { engine::Log::Info("Tervane started: boot scene loaded"); }
+  void Start() override {
+    engine::Log::Info("Tervane started: autoplay on the banked test track");
+    engine::Instantiate(engine::Resources::LoadTemplate(kBankedTrackTemplateName));
+    // On the ring's centre line, heading along it (counter-clockwise seen from above).
+    engine::Vector3 start(kBankedTrackRadius, 1.5f, 0);
+    engine::GameObject* go = engine::Instantiate(engine::Resources::LoadTemplate(kCar9TemplateName), start,
+                                                 engine::Quaternion(1, 0, 0, 0));
+    car_ = go ? go->GetComponent<Dravo_CarController>() : nullptr;
+    if (!car_) engine::Log::Error("autoplay: the car template could not be placed");
+  }
+
   void Update() override {
-    if (engine::Time::frameCount() % 300 == 0)
-      engine::Log::Info("frame " + std::to_string(engine::Time::frameCount()) + ", game time " +
-                        std::to_string(engine::Time::time()) + " s");
+    Dravo_CarController* car = car_.get();
+    if (!car) return;
+    // Aim at a point a little further round the ring.
+    engine::Vector3 p = car->transform()->position();
+    float angle = std::atan2(p.z, p.x) + 0.35f;
+    engine::Vector3 target(std::cos(angle) * kBankedTrackRadius, p.y, std::sin(angle) * kBankedTrackRadius);
+    engine::Vector3 to = target - p;
+    float steer = engine::Vec3::SignedAngle(car->transform()->forward(), to, engine::Vector3(0, 1, 0));
+    car->handSteerInput = std::clamp(steer / 25.0f, -1.0f, 1.0f);
+    car->gasInput = car->speed < 70 ? 0.8f : 0.2f;
+    car->brakeInput = 0;
+
+    if (engine::Time::frameCount() % 120 == 0) {
+      char line[160];
+      std::snprintf(line, sizeof line, "t=%5.1f s  speed %5.1f km/h  gear %d  engine %d rpm %.0f  at (%6.1f, %5.1f, %6.1f)",
+                    engine::Time::time(), car->speed, car->currentGear, car->engineRunning ? 1 : 0, car->engineRPM, p.x, p.y, p.z);
+      engine::Log::Info(line);
+    }
   }
   void OnApplicationQuit() override { engine::Log::Info("Tervane quitting"); }
+
+ private:
+  engine::Ref<Dravo_CarController> car_;
 };
 
-void BuildBoot(engine::Scene&) { engine::GameObject::Create("Boot")->AddComponent<BootHeartbeat>(); }
+void BuildBoot(engine::Scene&) { engine::GameObject::Create("Boot")->AddComponent<BootAutoplay>(); }
 
 }  // namespace
 

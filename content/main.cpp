@@ -1,5 +1,4 @@
-#include "content/audio_content.h"
-#include "content/boot_scene.h"
+#include "content/register_content.h"
 #include "platform/app/application.h"
 #include "platform/core/scene.h"
 
@@ -8,8 +7,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (!engine::Application::ParseArgs(argc, argv, options, exitCode)) return exitCode;
   return engine::Application::Run(options, [] {
-    tervane::content::RegisterAudioContent();
-    tervane::content::RegisterScenes();
+    tervane::content::RegisterAllContent();
     engine::SceneManager::LoadScene(0);
   });
 }

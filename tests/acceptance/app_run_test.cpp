@@ -48,7 +48,7 @@ TEST(AppRun, HeadlessRunForFixedFramesExitsCleanly) {
   std::string dir = testing::TempDir() + "tervane_data_frames";
   RunResult r = RunGame("--headless --frames 600 --data-dir " + dir);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("boot scene loaded"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("autoplay on the banked"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;
 }
 

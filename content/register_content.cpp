@@ -1,0 +1,24 @@
+#include "content/register_content.h"
+
+#include "content/audio_content.h"
+#include "content/boot_scene.h"
+#include "content/vehicle_content.h"
+#include "foundation/game_layers.h"
+#include "platform/core/layers.h"
+
+namespace tervane::content {
+
+void RegisterLayers() {
+  engine::LayerMask::SetLayerName(kTrackLayer, kTrackLayerName);
+  engine::LayerMask::SetLayerName(kGroundLayer, kGroundLayerName);
+  engine::LayerMask::SetLayerName(kCarVolumeLayer, kCarVolumeLayerName);
+}
+
+void RegisterAllContent() {
+  RegisterLayers();
+  RegisterAudioContent();
+  RegisterVehicleContent();
+  RegisterScenes();
+}
+
+}  // namespace tervane::content

@@ -1,0 +1,504 @@
+#include "platform/physics/wheel_collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/math/quaternion_math.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+constexpr float kTwoPi = 6.28318530718f;
+// Gauss-Seidel sweeps over a body's wheels; the body couples them.
+constexpr int kSolverIterations = 4;
+constexpr int kRootIterations = 6;
+
+float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+
+btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+Vector3 V3(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+
+Vector3 OnPlane(const Vector3& v, const Vector3& n) { return v - n * glm::dot(v, n); }
+
+Vector3 SafeNormalize(const Vector3& v) {
+  float len = glm::length(v);
+  return len > 1e-6f ? v / len : Vector3(0, 0, 0);
+}
+
+uint32_t MaskFor(const PhysicsWorld& world, int layer) {
+  uint32_t mask = 0;
+  for (int l = 0; l < 32; ++l)
+    if (!world.GetIgnoreLayerCollision(layer, l)) mask |= 1u << l;
+  return mask;
+}
+
+// The curve and its slope at |slip| s.
+float CurveAndSlope(const WheelFrictionCurve& c, float s, float& slope) {
+  slope = 0;
+  if (c.extremumSlip <= 0)
+    return s > 0 ? (s < c.asymptoteSlip ? c.extremumValue : c.asymptoteValue) : 0;
+  if (s <= c.extremumSlip) {
+    float t = s / c.extremumSlip;
+    slope = c.extremumValue * 1.5f * (1 - t * t) / c.extremumSlip;
+    return c.extremumValue * (1.5f * t - 0.5f * t * t * t);
+  }
+  if (s >= c.asymptoteSlip) return c.asymptoteValue;
+  float span = c.asymptoteSlip - c.extremumSlip;
+  float t = (s - c.extremumSlip) / span;
+  slope = (c.asymptoteValue - c.extremumValue) * 6 * t * (1 - t) / span;
+  return c.extremumValue + (c.asymptoteValue - c.extremumValue) * t * t * (3 - 2 * t);
+}
+
+// One friction row, solved implicitly: the impulse P (reducing the slip speed u) that satisfies
+// P = dt * F(u_after) with u_after = uFree - P * k, where F is the curve force at the slip that
+// the step ends with. `stick` lets static friction cancel the slip outright within the peak.
+float SolveRow(float uFree, float k, float load, const WheelFrictionCurve& curve, float denom,
+               bool stick, float dt) {
+  if (uFree == 0 || load <= 0 || k <= 0) return 0;
+  float a = std::fabs(uFree);
+  float stop = a / k;
+  float peak = dt * load * std::max(curve.extremumValue, curve.asymptoteValue);
+  if (stick && stop <= peak) return Sign(uFree) * stop;
+  // Root of h(u) = (a - u) / k - dt * load * curve(u / denom) in [0, a]: h(0) > 0 >= h(a).
+  // Newton from the linear-region answer, kept inside the bracket by bisection.
+  float gain = dt * load / denom;
+  float slope0 = curve.extremumSlip > 0 ? 1.5f * curve.extremumValue / curve.extremumSlip : 0;
+  float lo = 0, hi = a;
+  float u = a / (1 + k * gain * slope0);
+  for (int i = 0; i < kRootIterations; ++i) {
+    float slope;
+    float f = CurveAndSlope(curve, u / denom, slope);
+    float h = (a - u) / k - dt * load * f;
+    if (h > 0)
+      lo = u;
+    else
+      hi = u;
+    float dh = -1 / k - gain * slope;
+    float next = u - h / dh;
+    if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
+    bool done = std::fabs(next - u) < 1e-3f * a;
+    u = next;
+    if (done) break;
+  }
+  return Sign(uFree) * (a - u) / k;
+}
+
+// Inverse effective mass of a body point along a direction (impulse at `ra`, speed at `rp`).
+float InvMassAlong(float invMass, const btMatrix3x3& invI, const Vector3& rp, const Vector3& ra,
+                   const Vector3& d) {
+  btVector3 ja = Bt(glm::cross(ra, d));
+  btVector3 jp = Bt(glm::cross(rp, d));
+  float k = invMass + jp.dot(invI * ja);
+  return std::max(k, invMass * 0.1f);
+}
+}  // namespace
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+  float slope;
+  return CurveAndSlope(*this, std::fabs(slip), slope);
+}
+
+// Steps every enabled wheel inside the physics step, grouped by the body they push.
+struct WheelStepper {
+  struct Work {
+    WheelCollider* wheel;
+    bool grounded;
+    Vector3 up, forward, right;  // wheel axes (steer included)
+    Vector3 point, normal, fg, sg, apply, rp, ra;
+    Vector3 groundVelocity;
+    Rigidbody* groundBody;
+    Collider* collider;
+    float load;
+    float kf, ks;  // body inverse effective masses along fg, sg
+    float mw;      // rim mass I / r^2
+    float rim;     // rim speed
+    float px, py, pb;
+    float denomF, denomS;
+    bool stick;
+  };
+  struct Group {
+    Rigidbody* body;
+    std::vector<WheelCollider*> wheels;
+  };
+
+  std::vector<WheelCollider*> wheels;
+  std::vector<Group> groups;
+  std::vector<Work> work;
+  std::vector<double> xs, zs;
+  PhysicsWorld* world = nullptr;
+  int callbackId = -1;
+  int shutdownId = -1;
+
+  // Never destroyed: components may outlive static destruction at exit.
+  static WheelStepper& Get() {
+    static WheelStepper* s = new WheelStepper;
+    return *s;
+  }
+
+  void Attach() {
+    PhysicsWorld* w = PhysicsWorld::Get();
+    if (w == world && callbackId >= 0) return;
+    world = w;
+    callbackId = w->AddPreStepCallback([this](float dt) { Step(dt); }, 0);
+    shutdownId = w->AddShutdownListener([this] {
+      world = nullptr;
+      callbackId = -1;
+      shutdownId = -1;
+    });
+  }
+
+  void Add(WheelCollider* w) {
+    if (std::find(wheels.begin(), wheels.end(), w) == wheels.end()) wheels.push_back(w);
+    Attach();
+  }
+  void Remove(WheelCollider* w) {
+    wheels.erase(std::remove(wheels.begin(), wheels.end(), w), wheels.end());
+  }
+
+  static Rigidbody* ResolveBody(WheelCollider* w) {
+    Rigidbody* rb = w->body_.get();
+    if (rb && rb->gameObject() && w->transform()->IsChildOf(rb->transform())) return rb;
+    rb = w->GetComponentInParent<Rigidbody>();
+    w->body_ = rb;
+    return rb;
+  }
+
+  static void SpinInAir(WheelCollider* w, float dt) {
+    float inertia = 0.5f * w->mass * w->radius * w->radius;
+    if (inertia <= 1e-6f) return;
+    w->spin_ += w->motorTorque / inertia * dt;
+    w->spin_ /= 1.0f + std::max(0.0f, w->wheelDampingRate) * dt / inertia;
+    float brake = std::max(0.0f, w->brakeTorque) * dt / inertia;
+    w->spin_ = std::fabs(w->spin_) <= brake ? 0.0f : w->spin_ - Sign(w->spin_) * brake;
+  }
+
+  static void Advance(WheelCollider* w, float dt) {
+    w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt, kTwoPi);
+  }
+
+  void Step(float dt) {
+    if (dt <= 0 || wheels.empty()) return;
+    for (Group& g : groups) g.wheels.clear();
+    for (WheelCollider* w : wheels) {
+      if (!w->isActiveAndEnabled()) continue;
+      Rigidbody* rb = ResolveBody(w);
+      if (!rb || !rb->isActiveAndEnabled() || !rb->btBody()) {
+        w->grounded_ = false;
+        w->hit_ = WheelHit{};
+        w->travel_ = w->suspensionDistance;
+        SpinInAir(w, dt);
+        Advance(w, dt);
+        continue;
+      }
+      Group* group = nullptr;
+      for (Group& g : groups)
+        if (g.body == rb && !g.wheels.empty()) group = &g;
+      if (!group)
+        for (Group& g : groups)
+          if (g.wheels.empty()) {
+            group = &g;
+            break;
+          }
+      if (!group) group = &groups.emplace_back();
+      group->body = rb;
+      group->wheels.push_back(w);
+    }
+    for (Group& g : groups)
+      if (!g.wheels.empty()) StepBody(g, dt);
+  }
+
+  void ShareMass(Group& g, const btRigidBody& rb) {
+    // Least-norm weights that sum to 1 and balance the centre of mass in the body's plane.
+    Transform* t = g.body->transform();
+    Vector3 com = V3(rb.getCenterOfMassPosition());
+    Vector3 ax = t->right(), az = t->forward();
+    double s[3][3] = {};
+    size_t n = g.wheels.size();
+    xs.resize(n);
+    zs.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      Vector3 d = g.wheels[i]->transform()->TransformPoint(g.wheels[i]->center) - com;
+      xs[i] = glm::dot(d, ax);
+      zs[i] = glm::dot(d, az);
+      double row[3] = {1, xs[i], zs[i]};
+      for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) s[a][b] += row[a] * row[b];
+    }
+    double det = s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
+                 s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
+                 s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
+    float mass = rb.getInvMass() > 0 ? 1.0f / rb.getInvMass() : g.body->mass();
+    if (std::fabs(det) < 1e-9) {
+      for (WheelCollider* w : g.wheels) w->sprungMass_ = mass / static_cast<float>(n);
+      return;
+    }
+    // Cramer's rule for the first column of s^-1 (r = e0).
+    double c0 = (s[1][1] * s[2][2] - s[1][2] * s[2][1]) / det;
+    double c1 = -(s[1][0] * s[2][2] - s[1][2] * s[2][0]) / det;
+    double c2 = (s[1][0] * s[2][1] - s[1][1] * s[2][0]) / det;
+    for (size_t i = 0; i < n; ++i) {
+      double weight = c0 + c1 * xs[i] + c2 * zs[i];
+      g.wheels[i]->sprungMass_ = static_cast<float>(std::max(0.0, weight) * mass);
+    }
+  }
+
+  void StepBody(Group& g, float dt) {
+    Rigidbody* body = g.body;
+    btRigidBody* rb = body->btBody();
+    const float invMass = rb->getInvMass();
+    const btMatrix3x3& invI = rb->getInvInertiaTensorWorld();
+    const Vector3 com = V3(rb->getCenterOfMassPosition());
+    Vector3 v = V3(rb->getLinearVelocity());
+    Vector3 w = V3(rb->getAngularVelocity());
+    const bool dynamic = invMass > 0 && !body->isKinematic();
+
+    ShareMass(g, *rb);
+    const float gravity = glm::length(world->gravity());
+
+    work.clear();
+    int maskLayer = -1;
+    uint32_t mask = 0;
+    Vector3 suspensionImpulse(0), suspensionAngular(0);
+    for (WheelCollider* wheel : g.wheels) {
+      Work k{};
+      k.wheel = wheel;
+      Transform* t = wheel->transform();
+      Vector3 origin = t->TransformPoint(wheel->center);
+      k.up = SafeNormalize(t->up());
+      Quaternion steer = Quat::AngleAxis(wheel->steerAngle, k.up);
+      k.forward = steer * SafeNormalize(t->forward());
+      k.right = steer * SafeNormalize(t->right());
+      float travelMax = std::max(0.0f, wheel->suspensionDistance);
+      float radius = std::max(0.0f, wheel->radius);
+      float inertia = 0.5f * wheel->mass * radius * radius;
+
+      PhysicsWorld::QueryFilter filter;
+      int layer = wheel->gameObject()->layer();
+      if (layer != maskLayer) {
+        maskLayer = layer;
+        mask = MaskFor(*world, layer);
+      }
+      filter.layerMask = mask;
+      filter.triggers = QueryTriggerInteraction::Ignore;
+      filter.ignoreBody = body;
+      RaycastHit hit;
+      k.grounded = radius > 0 && inertia > 1e-6f &&
+                   world->Raycast(origin, -k.up, travelMax + radius, filter, &hit);
+      if (!k.grounded) {
+        wheel->grounded_ = false;
+        wheel->hit_ = WheelHit{};
+        wheel->travel_ = travelMax;
+        SpinInAir(wheel, dt);
+        Advance(wheel, dt);
+        continue;
+      }
+      wheel->travel_ = std::clamp(hit.distance - radius, 0.0f, travelMax);
+      float compression = travelMax - wheel->travel_;
+      k.point = hit.point;
+      k.normal = SafeNormalize(hit.normal);
+      k.groundBody = hit.rigidbody;
+      k.collider = hit.collider;
+      k.groundVelocity = hit.rigidbody ? hit.rigidbody->GetPointVelocity(hit.point) : Vector3(0);
+      k.apply = hit.point + k.up * wheel->forceAppPointDistance;
+      k.rp = k.point - com;
+      k.ra = k.apply - com;
+      Vector3 pointVelocity = v + glm::cross(w, k.rp) - k.groundVelocity;
+      float compressionSpeed = -glm::dot(pointVelocity, k.up);
+      const JointSpring& s = wheel->suspensionSpring;
+      float rest = std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax;
+      k.load = std::max(0.0f, wheel->sprungMass_ * gravity + s.spring * (compression - rest) +
+                                  s.damper * compressionSpeed);
+      Vector3 f = k.up * (k.load * dt);
+      suspensionImpulse += f;
+      suspensionAngular += glm::cross(k.ra, f);
+
+      k.fg = SafeNormalize(OnPlane(k.forward, k.normal));
+      k.sg = SafeNormalize(OnPlane(k.right, k.normal));
+      k.mw = inertia / (radius * radius);
+      // Motor and damping first; brake and ground act in the solve.
+      wheel->spin_ += wheel->motorTorque / inertia * dt;
+      wheel->spin_ /= 1.0f + std::max(0.0f, wheel->wheelDampingRate) * dt / inertia;
+      k.rim = wheel->spin_ * radius;
+      work.push_back(k);
+    }
+    if (work.empty()) return;
+
+    // The velocity the body would end the step with before tyre forces.
+    if (dynamic) {
+      if (body->useGravity()) v += world->gravity() * dt;
+      v += suspensionImpulse * invMass;
+      w += V3(invI * Bt(suspensionAngular));
+    }
+    for (Work& k : work) {
+      Vector3 c = v + glm::cross(w, k.rp) - k.groundVelocity;
+      float along = std::fabs(glm::dot(c, k.fg));
+      float planar = glm::length(OnPlane(c, k.normal));
+      k.denomF = std::max(along, WheelCollider::kSlipSpeedFloor);
+      k.denomS = std::max(planar, WheelCollider::kSlipSpeedFloor);
+      k.stick = planar < WheelCollider::kStaticSpeed;
+      k.kf = dynamic ? InvMassAlong(invMass, invI, k.rp, k.ra, k.fg) : 0.0f;
+      k.ks = dynamic ? InvMassAlong(invMass, invI, k.rp, k.ra, k.sg) : 0.0f;
+    }
+
+    for (int it = 0; it < kSolverIterations; ++it) {
+      float change = 0, size = 1e-6f;
+      for (Work& k : work) {
+        WheelCollider* wheel = k.wheel;
+        const WheelFrictionCurve& fc = wheel->forwardFriction;
+        const WheelFrictionCurve& sc = wheel->sidewaysFriction;
+        float brake = (std::max(0.0f, wheel->brakeTorque) / wheel->radius +
+                       WheelCollider::kRollingResistance * k.load) *
+                      dt;
+        // Without this wheel's own impulses.
+        float rimFree = k.rim + (k.pb + k.px) / k.mw;
+        if (k.load <= 0) {
+          k.pb = std::clamp(rimFree * k.mw, -brake, brake);
+          k.rim = rimFree - k.pb / k.mw;
+          continue;
+        }
+        Vector3 c = v + glm::cross(w, k.rp) - k.groundVelocity;
+        float along = glm::dot(c, k.fg) - k.px * k.kf;
+        float forwardLoad = k.load * std::max(0.0f, fc.stiffness);
+        // Locked by the brake: the tyre pushes against the fixed rim; else the brake slips at
+        // its full torque and the tyre spins the rim.
+        float px = 0;
+        bool locked = false;
+        float tyreLimit = dt * forwardLoad * std::max(fc.extremumValue, fc.asymptoteValue);
+        if (brake > 0 && std::fabs(rimFree * k.mw) <= brake + tyreLimit) {
+          px = SolveRow(-along, k.kf, forwardLoad, fc, k.denomF, k.stick, dt);
+          locked = std::fabs(rimFree * k.mw - px) <= brake;
+        }
+        if (!locked) {
+          float pb = std::clamp(rimFree * k.mw - px, -brake, brake);
+          float rim = rimFree - pb / k.mw;
+          px = SolveRow(rim - along, 1.0f / k.mw + k.kf, forwardLoad, fc, k.denomF, k.stick, dt);
+        }
+        float uy = glm::dot(c, k.sg) + k.py * k.ks;
+        float py = dynamic ? SolveRow(uy, k.ks, k.load * std::max(0.0f, sc.stiffness), sc, k.denomS,
+                                      k.stick, dt)
+                           : 0.0f;
+        float mx = dt * k.load * std::max(0.0f, fc.stiffness) *
+                   std::max(fc.extremumValue, fc.asymptoteValue);
+        float my = dt * k.load * std::max(0.0f, sc.stiffness) *
+                   std::max(sc.extremumValue, sc.asymptoteValue);
+        float e = (mx > 0 ? (px / mx) * (px / mx) : 0) + (my > 0 ? (py / my) * (py / my) : 0);
+        if (e > 1) {
+          float scale = 1.0f / std::sqrt(e);
+          px *= scale;
+          py *= scale;
+        }
+        float dpx = px - k.px, dpy = py - k.py;
+        Vector3 j = k.fg * dpx - k.sg * dpy;
+        if (dynamic) {
+          v += j * invMass;
+          w += V3(invI * Bt(glm::cross(k.ra, j)));
+        }
+        k.pb = std::clamp(rimFree * k.mw - px, -brake, brake);
+        k.rim = rimFree - (k.pb + px) / k.mw;
+        k.px = px;
+        k.py = py;
+        change = std::max(change, std::fabs(dpx) + std::fabs(dpy));
+        size = std::max(size, std::fabs(px) + std::fabs(py));
+      }
+      if (change < 1e-3f * size) break;
+    }
+
+    for (Work& k : work) {
+      WheelCollider* wheel = k.wheel;
+      Vector3 force = k.up * k.load + (k.fg * k.px - k.sg * k.py) / dt;
+      if (dynamic) body->AddForceAtPosition(force, k.apply);
+      if (k.groundBody && k.groundBody != body && !k.groundBody->isKinematic())
+        k.groundBody->AddForceAtPosition(-force, k.point);
+      wheel->spin_ = k.rim / wheel->radius;
+      Advance(wheel, dt);
+
+      Vector3 c = v + glm::cross(w, k.rp) - k.groundVelocity;
+      float along = glm::dot(c, k.fg);
+      float planar = glm::length(OnPlane(c, k.normal));
+      WheelHit& h = wheel->hit_;
+      h.collider = k.collider;
+      h.point = k.point;
+      h.normal = k.normal;
+      h.forwardDir = k.fg;
+      h.sidewaysDir = k.sg;
+      h.force = k.load;
+      h.forwardSlip = (k.rim - along) / std::max(std::fabs(along), WheelCollider::kSlipSpeedFloor);
+      h.sidewaysSlip = glm::dot(c, k.sg) / std::max(planar, WheelCollider::kSlipSpeedFloor);
+      wheel->grounded_ = true;
+    }
+  }
+};
+
+WheelCollider::WheelCollider() = default;
+
+WheelCollider::WheelCollider(const WheelCollider& o)
+    : Collider(o),
+      radius(o.radius),
+      mass(o.mass),
+      wheelDampingRate(o.wheelDampingRate),
+      suspensionDistance(o.suspensionDistance),
+      suspensionSpring(o.suspensionSpring),
+      forceAppPointDistance(o.forceAppPointDistance),
+      center(o.center),
+      forwardFriction(o.forwardFriction),
+      sidewaysFriction(o.sidewaysFriction),
+      motorTorque(o.motorTorque),
+      brakeTorque(o.brakeTorque),
+      steerAngle(o.steerAngle) {}
+
+WheelCollider::~WheelCollider() { WheelStepper::Get().Remove(this); }
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+  hit = grounded_ ? hit_ : WheelHit{};
+  return grounded_;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+  Transform* t = transform();
+  Vector3 up = SafeNormalize(t->up());
+  position = t->TransformPoint(center) - up * travel_;
+  rotation = t->rotation() * Quat::AngleAxis(steerAngle, Vec3::up) *
+             Quat::AngleAxis(spinAngle_ * 57.2957795f, Vec3::right);
+}
+
+Rigidbody* WheelCollider::attachedBody() const {
+  if (Rigidbody* rb = body_.get()) return rb;
+  return GetComponentInParent<Rigidbody>();
+}
+
+void WheelCollider::OnEnable() {
+  Collider::OnEnable();
+  if (gameObject()->isTemplate()) return;
+  travel_ = suspensionDistance;
+  WheelStepper::Get().Add(this);
+}
+
+void WheelCollider::OnDisable() {
+  Collider::OnDisable();
+  WheelStepper::Get().Remove(this);
+  grounded_ = false;
+  hit_ = WheelHit{};
+}
+
+void WheelCollider::Fields(FieldVisitor& v) {
+  Collider::Fields(v);
+  v("radius", radius)("mass", mass)("wheelDampingRate", wheelDampingRate)(
+      "suspensionDistance", suspensionDistance)("suspensionSpring", suspensionSpring)(
+      "forceAppPointDistance", forceAppPointDistance)("center", center)(
+      "forwardFriction", forwardFriction)("sidewaysFriction", sidewaysFriction)(
+      "motorTorque", motorTorque)("brakeTorque", brakeTorque)("steerAngle", steerAngle);
+}
+
+std::unique_ptr<btCollisionShape> WheelCollider::BuildShape(const Vector3&, btTransform& offset) {
+  offset = btTransform::getIdentity();
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,686 @@
+#include "vehicles/dravo_car_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/math/mathf.h"
+#include "platform/math/quaternion_math.h"
+#include "platform/math/vector_math.h"
+#include "vehicles/constant_parameters.h"
+
+namespace tervane {
+
+using engine::Quaternion;
+using engine::Vector3;
+using engine::Mathf::Clamp;
+using engine::Mathf::Clamp01;
+using engine::Mathf::Lerp;
+
+namespace {
+constexpr float kRad2Deg = 57.29578f;
+const std::vector<engine::Ref<engine::AudioClip>> kNoClips;
+
+float Abs(float v) { return std::fabs(v); }
+}  // namespace
+
+// ---- settings and inputs --------------------------------------------------------------------
+
+bool Dravo_CarController::automaticGear() const {
+  return settings_ ? settings_->useAutomaticGear : false;
+}
+
+const std::vector<engine::Ref<engine::AudioClip>>& Dravo_CarController::gearShiftingClips() const {
+  return settings_ ? settings_->gearShiftingClips : kNoClips;
+}
+const std::vector<engine::Ref<engine::AudioClip>>& Dravo_CarController::crashClips() const {
+  return settings_ ? settings_->crashClips : kNoClips;
+}
+engine::AudioClip* Dravo_CarController::reversingClip() const {
+  return settings_ ? settings_->reversingClip.get() : nullptr;
+}
+engine::AudioClip* Dravo_CarController::windClip() const {
+  return settings_ ? settings_->windClip.get() : nullptr;
+}
+engine::AudioClip* Dravo_CarController::brakeClip() const {
+  return settings_ ? settings_->brakeClip.get() : nullptr;
+}
+engine::AudioClip* Dravo_CarController::turboClip() const {
+  return settings_ ? settings_->turboClip.get() : nullptr;
+}
+
+float Dravo_CarController::GasInput() const {
+  if (fuelInput <= 0.25f) return 0;
+  if (changingGear || cutGas) return 0;
+  float raw = gasInput;
+  if (automaticGear() && !semiAutomaticGear) raw = direction == 1 ? gasInput : brakeInput;
+  return Clamp01(raw);
+}
+
+float Dravo_CarController::BrakeInput() const {
+  float raw = brakeInput;
+  if (automaticGear() && !semiAutomaticGear) {
+    if (cutGas) return 0;
+    raw = direction == 1 ? brakeInput : gasInput;
+  }
+  return Clamp01(raw);
+}
+
+// ---- engine state ---------------------------------------------------------------------------
+
+void Dravo_CarController::EnableEngineControl() {
+  RunStartEngineDelayed();
+  canControl = true;
+  handbrakeInput = 0;
+}
+
+// A pending engine start is stopped here and in KillEngine: left running, it would switch the
+// engine of a parked or exploded car back on a second later.
+void Dravo_CarController::DisableEngineControl() {
+  StopStartEngineDelayed();
+  engineRunning = false;
+  fuelInput = 0;
+  canControl = false;
+  handbrakeInput = 1;
+  if (reversingSound && reversingSound->isPlaying()) reversingSound->Stop();
+}
+
+void Dravo_CarController::EngineDead() {
+  DisableEngineControl();
+  OnEngineDead.Invoke();
+}
+
+void Dravo_CarController::KillEngine() {
+  StopStartEngineDelayed();
+  engineRunning = false;
+  fuelInput = 0;
+}
+
+void Dravo_CarController::StartEngine() { RunStartEngineDelayed(); }
+
+void Dravo_CarController::RecalculateTorque() {
+  defaultEngineTorque = engineTorque;
+  driftEngineTorque = kDriftTorqueFactor * engineTorque;
+}
+
+void Dravo_CarController::PrepCarPhyics() {
+  for (Dravo_WheelCollider* w : {FrontLeftWheelCollider.get(), FrontRightWheelCollider.get(),
+                                 RearLeftWheelCollider.get(), RearRightWheelCollider.get()})
+    if (w) w->SetEnabled(true);
+  if (rigid) rigid->SetConstraints(engine::RigidbodyConstraints::None);
+}
+
+void Dravo_CarController::ResetWheels() {
+  for (auto& w : allWheelColliders) {
+    if (!w) continue;
+    w->WheelAlign();
+    w->StopAllEffect();
+  }
+}
+
+// One start at a time: a second start replaces the first instead of running beside it.
+void Dravo_CarController::RunStartEngineDelayed() {
+  StopStartEngineDelayed();
+  startEngineRoutine_.handle = StartRoutine(StartEngineDelayed());
+}
+
+void Dravo_CarController::StopStartEngineDelayed() {
+  if (startEngineRoutine_.handle) StopRoutine(startEngineRoutine_.handle);
+  startEngineRoutine_.handle = {};
+}
+
+engine::Routine Dravo_CarController::StartEngineDelayed() {
+  engineRunning = false;
+  PlayEngineStartSound();
+  co_await engine::WaitForSeconds(1);
+  engineRunning = true;
+  fuelInput = 1;
+  co_await engine::WaitForSeconds(1);
+}
+
+engine::Routine Dravo_CarController::ChangingGear(int gear) {
+  changingGear = true;
+  PlayGearShiftingSound();
+  co_await engine::WaitForSeconds(gearShiftingDelay);
+  if (gear == -1) {
+    currentGear = 0;
+    direction = -1;
+  } else {
+    currentGear = gear;
+    direction = 1;
+  }
+  changingGear = false;
+}
+
+// ---- gear tables ----------------------------------------------------------------------------
+
+// The curves are built from (time, value) keys with flat tangents (slope 0 at every key), so a
+// curve eases in and out of each key and never overshoots between two of them.
+void Dravo_CarController::TorqueCurve() {
+  const int n = totalGears;
+  if (n > 0) {
+    if (static_cast<int>(maxSpeedForGear.size()) != n) maxSpeedForGear.assign(n, 0);
+    if (static_cast<int>(targetSpeedForGear.size()) != n - 1) targetSpeedForGear.assign(n - 1, 0);
+    for (int i = 0; i < n; ++i)
+      maxSpeedForGear[i] = Clamp01(static_cast<float>(i + 1) / n) * 1.1f * maxspeed;
+    if (autoGenerateTargetSpeedsForChangingGear)
+      for (int i = 0; i < n - 1; ++i)
+        targetSpeedForGear[i] =
+            Clamp01(static_cast<float>(i + 1) / n) * maxspeed * Clamp01(gearShiftingThreshold);
+  }
+  if (!autoGenerateGearCurves) return;
+  if (orgMaxSpeed == maxspeed && orgGearShiftingThreshold == gearShiftingThreshold) return;
+  if (n <= 0) {
+    totalGears = 1;
+    return;
+  }
+  engineTorqueCurve.assign(n, engine::AnimationCurve{});
+  currentGear = 0;
+  const float m = maxSpeedForGear[0];
+  engineTorqueCurve[0].AddKey(0, 2);
+  engineTorqueCurve[0].AddKey(m / 5, 2.5f);
+  engineTorqueCurve[0].AddKey(m, 0);
+  for (int i = 1; i < n; ++i) {
+    float f = Clamp01(static_cast<float>(i + 1) / n);
+    float g = Clamp01(static_cast<float>(i) / n);
+    engine::AnimationCurve& c = engineTorqueCurve[i];
+    c.AddKey(0, 1 - 0.95f * f);
+    c.AddKey(0.75f * maxspeed * g, 1 - 0.5f * g);
+    c.AddKey(1.25f * maxspeed * f, 0.05f);
+    c.AddKey(2 * maxspeed * f, -3);
+  }
+  orgMaxSpeed = maxspeed;
+  orgGearShiftingThreshold = gearShiftingThreshold;
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+void Dravo_CarController::Awake() {
+  settings_ = Dravo_Settings::Instance();
+  if (!settings_) engine::Log::Error("Dravo_CarController: the settings asset is missing");
+  gravityTimeStep = standardGravityTimeStep;
+  rigid = GetComponent<engine::Rigidbody>();
+  if (rigid) {
+    if (settings_) rigid->SetMaxAngularVelocity(settings_->maxAngularVelocity);
+    rigid->SetDrag(ConstantParameters::defaultRigidDrag);
+  }
+  if (turboController) InitTurbo();
+
+  allWheelColliders.clear();
+  for (Dravo_WheelCollider* w : GetComponentsInChildren<Dravo_WheelCollider>(true))
+    allWheelColliders.emplace_back(w);
+  auto give = [](Dravo_WheelCollider* w, engine::Transform* model) {
+    if (w && model) w->wheelModel = model;
+  };
+  give(FrontLeftWheelCollider.get(), FrontLeftWheelTransform.get());
+  give(FrontRightWheelCollider.get(), FrontRightWheelTransform.get());
+  give(RearLeftWheelCollider.get(), RearLeftWheelTransform.get());
+  give(RearRightWheelCollider.get(), RearRightWheelTransform.get());
+  orgSteerAngle = steerAngle;
+
+  engine::Transform* holder = transform()->Find(kAllContactParticlesName);
+  if (!holder)
+    holder = engine::GameObject::Create(kAllContactParticlesName, transform())->transform();
+  allContactParticles = holder->gameObject();
+  allContactParticles->SetActive(false);
+
+  TorqueCurve();
+  SoundsInitialize();
+  if (runEngineAtAwake) RunStartEngineDelayed();
+
+  downForceCheckLayerBitmask = downForceLayerCheck;
+  CreateDirectionMarkers();
+  if (auto* turbo = dynamic_cast<engine::Component*>(turboController.GetObject()))
+    turbo->gameObject()->SetActive(useTurbo);
+  InitHealthSystem();
+}
+
+void Dravo_CarController::CreateDirectionMarkers() {
+  auto make = [this](const char* name, const Vector3& local) {
+    engine::Transform* t = engine::GameObject::Create(name, transform())->transform();
+    t->SetLocalPosition(local);
+    t->SetLocalRotation(Quaternion(1, 0, 0, 0));
+    t->SetLocalScale(Vector3(0.1f, 0.1f, 3));
+    return t;
+  };
+  if (!steeringDirection) steeringDirection = make(kSteeringDirectionName, Vector3(1, 2, 0));
+  if (!velocityDirection) velocityDirection = make(kVelocityDirectionName, Vector3(-1, 2, 0));
+}
+
+void Dravo_CarController::OnEnable() {
+  currentGear = 0;
+  changingGear = false;
+}
+
+void Dravo_CarController::Start() {
+  InitCollisionEffects();
+  defaultEngineTorque = engineTorque;
+  driftEngineTorque = kDriftTorqueFactor * engineTorque;
+  if (COM && rigid) rigid->SetCenterOfMass(transform()->InverseTransformPoint(COM->position()));
+}
+
+// ---- every frame ----------------------------------------------------------------------------
+
+void Dravo_CarController::Update() {
+  deltaTime = engine::Time::deltaTime();
+  directionUp = transform()->up();
+  if (!canControl) {
+    gasInput = 0;
+    brakeInput = 0;
+    handbrakeInput = 1;
+    boostInput = 1;
+  } else if (!isAI && permanentGas) {
+    gasInput = 1;
+  }
+  Sounds();
+  ResetUpsideDown();
+  if (useDamage) Damage();
+  _steerInput = isFollowingPath ? autoSteerInput : handSteerInput;
+  float gas = GasInput();
+  if (gas >= 0.1f)
+    launched += gas * deltaTime;
+  else
+    launched -= deltaTime;
+  launched = Clamp01(launched);
+  if (useTurbo) UpdateTurbo();
+  if (trackGameplay && trackGameplay->IsTrackMode()) UpdateRaceProgressIndex();
+}
+
+void Dravo_CarController::ResetUpsideDown() {
+  if (speed >= kResetSpeed || !engineRunning || !settings_ || !settings_->autoReset) return;
+  engine::Transform* t = transform();
+  Vector3 euler = t->eulerAngles();
+  if (!(euler.z > 60 && euler.z < 300)) return;
+  resetTime += engine::Time::deltaTime();
+  if (resetTime <= kResetSeconds) return;
+  t->SetPositionAndRotation(t->position() + Vector3(0, kResetLift, 0),
+                            engine::Quat::Euler(0, euler.y, 0));
+  resetTime = 0;
+}
+
+// ---- every physics step ---------------------------------------------------------------------
+
+void Dravo_CarController::FixedUpdate() {
+  fixedDeltaTime = engine::Time::fixedDeltaTime();
+  if (rigid) rigid->SetVelocity(rigid->velocity() + gravityTimeStep * gravityScale);
+  // The wheels' contacts are refreshed with or without control, so they are current the moment
+  // a car is taken over again (after a jump-out or a respawn).
+  CheckGround();
+  if (!canControl || !rigid) return;
+
+  if (!isSpinning) ApplyDownForce();
+  totalTireSlip = RearLeftWheelCollider ? Abs(RearLeftWheelCollider->wheelHit.sidewaysSlip) +
+                                              Abs(RearLeftWheelCollider->wheelHit.forwardSlip)
+                                        : 0;
+  if (!isSpinning) rigid->SetDrag(ConstantParameters::defaultRigidDrag);
+  AirStabiliser();
+  engineTorque =
+      driftingNow && speed < kDriftTorqueBelowSpeed ? driftEngineTorque : defaultEngineTorque;
+  TorqueCurve();
+  Engine();
+  if (canControl) {
+    GearBox();
+    Clutch();
+  }
+  if (!isSpinning) AntiRollBars();
+  DriftVariables();
+  RevLimiter();
+  if (steeringHelper && isGrounded) SteerHelper();
+  if (tractionHelper && isGrounded) TractionHelper();
+  if (ESP) ESPCheck();
+  if (isFollowingPath) FollowPath();
+  PruneSlideContacts();
+  BrakeDamping();
+}
+
+void Dravo_CarController::CheckGround() {
+  Vector3 sum(0);
+  int count = 0;
+  for (auto& w : allWheelColliders) {
+    if (!w || !w->CheckGrounded()) continue;
+    sum += w->wheelHit.normal;
+    ++count;
+  }
+  isFullGrounded = count == 4;
+  isGrounded = count > 0;
+  groundedNormal = count > 0 ? engine::Vec3::Normalize(sum) : engine::Vec3::up;
+}
+
+void Dravo_CarController::ApplyDownForce() {
+  if (raycastFrameIndex == 0) {
+    // The ray starts inside the car: its own colliders do not count as ground.
+    bool hit = false;
+    for (const engine::RaycastHit& h : engine::Physics::RaycastAll(
+             transform()->position(), -directionUp, kDownForceRayLength, downForceCheckLayerBitmask,
+             engine::QueryTriggerInteraction::Ignore))
+      if (h.rigidbody != rigid.get()) {
+        hit = true;
+        break;
+      }
+    downForceMagnitude = hit ? downForce * gasInput : 0;
+  }
+  raycastFrameIndex = (raycastFrameIndex + 1) % std::max(1, raycastFrameInterval);
+  if (downForceMagnitude > 0) rigid->AddForce(-directionUp * downForceMagnitude);
+}
+
+void Dravo_CarController::AirStabiliser() {
+  if (isFullGrounded || isSpinning || stabilitySpeed <= 0) return;
+  Vector3 w = rigid->angularVelocity();
+  float degrees = engine::Vec3::Magnitude(w) * kRad2Deg * stability / stabilitySpeed;
+  Vector3 predictedUp = engine::Quat::AngleAxis(degrees, w) * directionUp;
+  rigid->AddTorque(engine::Vec3::Cross(predictedUp, engine::Vec3::up) * stabilitySpeed);
+}
+
+float Dravo_CarController::LocalForwardVelocity() const {
+  return transform()->InverseTransformDirection(rigid->velocity()).z;
+}
+
+float Dravo_CarController::MeanRearWheelSpeed() const {
+  float sum = 0;
+  if (RearLeftWheelCollider) sum += RearLeftWheelCollider->wheelRPMToSpeed;
+  if (RearRightWheelCollider) sum += RearRightWheelCollider->wheelRPMToSpeed;
+  return sum * 0.5f;
+}
+
+void Dravo_CarController::Engine() {
+  Vector3 v = rigid->velocity();
+  float v0 = engine::Vec3::Magnitude(v);
+  speed = v0 * 3.6f;
+  steerAngle =
+      Lerp(orgSteerAngle, highspeedsteerAngle, Clamp01(speed / highspeedsteerAngleAtspeed));
+  sleepingRigid = v0 < 0.01f && Abs(_steerInput) < 0.01f && Abs(GasInput()) < 0.01f &&
+                  engine::Vec3::Magnitude(rigid->angularVelocity()) < 0.01f;
+
+  float gearMax = currentGear >= 0 && currentGear < static_cast<int>(maxSpeedForGear.size())
+                      ? maxSpeedForGear[currentGear]
+                      : 0;
+  float w = gearMax != 0 ? MeanRearWheelSpeed() * direction / gearMax : 0;
+  float target = Clamp01(GasInput() * clutchInput + idleInput + Clamp01((1 - clutchInput) * w)) *
+                 1.1f * maxEngineRPM;
+  rawEngineRPM = engine::Mathf::MoveTowards(rawEngineRPM, target, 100 * engineInertia);
+  rawEngineRPM = Clamp(rawEngineRPM, 0.0f, 1.1f * maxEngineRPM) * fuelInput;
+  engineRPM = Lerp(engineRPM, rawEngineRPM,
+                   Clamp01(Lerp(5, 50, Clamp01(rawEngineRPM / maxEngineRPM)) * fixedDeltaTime));
+
+  if (autoReverse) {
+    canGoReverseNow = true;
+  } else if (BrakeInput() < 0.1f && speed < 5) {
+    canGoReverseNow = true;
+  } else if (BrakeInput() > 0 && LocalForwardVelocity() > 1) {
+    canGoReverseNow = false;
+  }
+}
+
+void Dravo_CarController::GearBox() {
+  if (automaticGear()) {
+    const float forward = LocalForwardVelocity();
+    const int n = totalGears;
+    if (brakeInput > 0.9f && forward < 1 && canGoReverseNow && !semiAutomaticGear &&
+        !changingGear && direction != -1)
+      StartRoutine(ChangingGear(-1));
+    if (brakeInput < 0.1f && forward > -1 && direction == -1 && !changingGear && !semiAutomaticGear)
+      StartRoutine(ChangingGear(0));
+    const bool hasTarget =
+        currentGear >= 0 && currentGear < static_cast<int>(targetSpeedForGear.size());
+    const float frontLeftRpm = FrontLeftWheelCollider && FrontLeftWheelCollider->wheelCollider
+                                   ? FrontLeftWheelCollider->wheelCollider->rpm()
+                                   : 0;
+    if (currentGear < n - 1 && !changingGear && hasTarget &&
+        speed >= targetSpeedForGear[currentGear] && frontLeftRpm > 0 &&
+        (!semiAutomaticGear || direction != -1))
+      StartRoutine(ChangingGear(currentGear + 1));
+    if (currentGear > 0 && !changingGear &&
+        currentGear - 1 < static_cast<int>(targetSpeedForGear.size()) &&
+        speed < 0.8f * targetSpeedForGear[currentGear - 1] && direction != -1)
+      StartRoutine(ChangingGear(currentGear - 1));
+  }
+  ReverseSound();
+}
+
+void Dravo_CarController::Clutch() {
+  idleInput = engineRunning ? 1 - Clamp01(engineRPM / minEngineRPM) : 0;
+  float target;
+  if (currentGear > 0) {
+    target = changingGear ? 1.0f : 0.0f;
+  } else if (useClutchMarginAtFirstGear && launched < 0.25f) {
+    target = 1;
+  } else {
+    float first = targetSpeedForGear.empty() ? 0 : targetSpeedForGear[0];
+    float ratio = first != 0 ? Clamp01(MeanRearWheelSpeed() / first) : 1;
+    target = Lerp(1, Lerp(clutchInertia, 0, ratio), std::min(Abs(GasInput()), 1.0f));
+  }
+  if (cutGas || handbrakeInput >= 0.1f)
+    clutchInput = 1;
+  else
+    clutchInput = Lerp(clutchInput, target, Clamp01(5 * fixedDeltaTime));
+  if (NGear) clutchInput = 1;
+  clutchInput = Clamp01(clutchInput);
+}
+
+void Dravo_CarController::AntiRollBars() {
+  struct Side {
+    Dravo_WheelCollider* wheel;
+    bool grounded;
+    float travel;
+  };
+  auto measure = [](Dravo_WheelCollider* w) {
+    Side s{w, false, 1};
+    if (!w || !w->wheelCollider || !w->isGrounded) return s;
+    engine::WheelCollider* wc = w->wheelCollider.get();
+    float localY = w->transform()->InverseTransformPoint(w->wheelHit.point).y;
+    s.grounded = true;
+    s.travel = wc->suspensionDistance > 0 ? (-localY - wc->radius) / wc->suspensionDistance : 1;
+    return s;
+  };
+  auto push = [this](const Side& a, const Side& b, float force) {
+    if (a.grounded)
+      rigid->AddForceAtPosition(-directionUp * force, a.wheel->transform()->position());
+    if (b.grounded)
+      rigid->AddForceAtPosition(directionUp * force, b.wheel->transform()->position());
+  };
+  Side fl = measure(FrontLeftWheelCollider.get()), fr = measure(FrontRightWheelCollider.get());
+  Side rl = measure(RearLeftWheelCollider.get()), rr = measure(RearRightWheelCollider.get());
+  push(fl, fr, (fl.travel - fr.travel) * antiRollFrontHorizontal);
+  push(rl, rr, (rl.travel - rr.travel) * antiRollRearHorizontal);
+  if (antiRollVertical > 0) {
+    push(fl, rl, (fl.travel - rl.travel) * antiRollVertical);
+    push(fr, rr, (fr.travel - rr.travel) * antiRollVertical);
+  }
+}
+
+void Dravo_CarController::DriftVariables() {
+  float rear = RearRightWheelCollider ? RearRightWheelCollider->wheelHit.sidewaysSlip : 0;
+  driftAngle = speed > 1 && driftingNow ? 0.75f * rear : 0;
+  driftingNow = Abs(rear) > 0.25f;
+}
+
+void Dravo_CarController::RevLimiter() {
+  if (useRevLimiter && engineRPM >= 1.05f * maxEngineRPM)
+    cutGas = true;
+  else if (engineRPM < maxEngineRPM)
+    cutGas = false;
+}
+
+void Dravo_CarController::SteerHelper() {
+  for (auto& w : allWheelColliders)
+    if (w && !w->isGrounded) return;
+  if (!velocityDirection || !steeringDirection) return;
+  const float forward = LocalForwardVelocity();
+  velocityAngle = rigid->angularVelocity().y * Clamp(forward, -1.0f, 1.0f) * kRad2Deg;
+  velocityDirection->SetLocalRotation(engine::Quat::Slerp(
+      velocityDirection->localRotation(),
+      engine::Quat::Euler(0, Clamp(velocityAngle / 3, -45.0f, 45.0f), 0), 20 * fixedDeltaTime));
+  float frontSteer = FrontLeftWheelCollider && FrontLeftWheelCollider->wheelCollider
+                         ? FrontLeftWheelCollider->wheelCollider->steerAngle
+                         : 0;
+  steeringDirection->SetLocalRotation(engine::Quat::Euler(0, frontSteer, 0));
+
+  Quaternion sr = steeringDirection->localRotation();
+  Quaternion vr = velocityDirection->localRotation();
+  float a = engine::Quat::Dot(sr, vr) > 0.999999f ? 0 : engine::Quat::Angle(vr, sr);
+  if (!(sr.y > vr.y)) a = -a;
+  rigid->AddRelativeTorque(
+      engine::Vec3::up * (steerHelperAngularVelStrength * a * Clamp(forward, -10.0f, 10.0f) / 1000),
+      engine::ForceMode::VelocityChange);
+
+  float yaw = transform()->eulerAngles().y;
+  if (Abs(oldRotation - yaw) < 10) {
+    Quaternion turn = engine::Quat::AngleAxis(
+        (yaw - oldRotation) * 0.5f * steerHelperLinearVelStrength, engine::Vec3::up);
+    rigid->SetVelocity(turn * rigid->velocity());
+  }
+  oldRotation = yaw;
+}
+
+void Dravo_CarController::TractionHelper() {
+  Vector3 v = engine::Vec3::Normalize(engine::Vec3::ProjectOnPlane(rigid->velocity(), directionUp));
+  float s = engine::Vec3::Dot(engine::Vec3::Cross(v, transform()->forward()), directionUp);
+  angle = -std::asin(Clamp(s, -1.0f, 1.0f));
+  angularVelo = rigid->angularVelocity().y;
+  for (Dravo_WheelCollider* w : {FrontLeftWheelCollider.get(), FrontRightWheelCollider.get()}) {
+    if (!w || !w->wheelCollider) continue;
+    w->tractionHelpedSidewaysStiffness =
+        angle * w->wheelCollider->steerAngle < 0
+            ? 1 - Clamp01(tractionHelperStrength * Abs(angularVelo))
+            : 1;
+  }
+}
+
+void Dravo_CarController::ESPCheck() {
+  auto side = [](const engine::Ref<Dravo_WheelCollider>& w) {
+    return w ? w->wheelHit.sidewaysSlip : 0.0f;
+  };
+  frontSlip = side(FrontLeftWheelCollider) + side(FrontRightWheelCollider);
+  rearSlip = side(RearLeftWheelCollider) + side(RearRightWheelCollider);
+  overSteering = Abs(frontSlip) >= ESPThreshold;
+  underSteering = Abs(rearSlip) >= ESPThreshold;
+  ESPAct = overSteering || underSteering;
+}
+
+void Dravo_CarController::PruneSlideContacts() {
+  std::erase_if(slideCollisionPoints, [](const SlideContactPoint& p) { return !p.retain; });
+  for (SlideContactPoint& p : slideCollisionPoints) p.retain = false;
+}
+
+void Dravo_CarController::BrakeDamping() {
+  if (brakeInput <= 0 || isSpinning) return;
+  float k = 1 - 0.7f * fixedDeltaTime * brakeInput;
+  rigid->SetVelocity(rigid->velocity() * k);
+  rigid->SetAngularVelocity(rigid->angularVelocity() * k);
+}
+
+// ---- contacts -------------------------------------------------------------------------------
+
+void Dravo_CarController::OnCollisionEnter(const engine::Collision& collision) {
+  OnCollision.Invoke(collision);
+  CollisionEffects(collision);
+}
+
+void Dravo_CarController::OnCollisionStay(const engine::Collision& collision) {
+  SlidingContacts(collision);
+}
+
+// ---- steps the later parts fill in ----------------------------------------------------------
+
+void Dravo_CarController::SoundsInitialize() {}
+void Dravo_CarController::Sounds() {}
+void Dravo_CarController::ApplyEngineSound(float) {}
+void Dravo_CarController::PlayEngineStartSound() {}
+void Dravo_CarController::PlayGearShiftingSound() {}
+void Dravo_CarController::ReverseSound() {}
+void Dravo_CarController::InitTurbo() {}
+void Dravo_CarController::UpdateTurbo() {}
+void Dravo_CarController::FollowPath() {}
+void Dravo_CarController::UpdateRaceProgressIndex() {}
+void Dravo_CarController::InitHealthSystem() {}
+void Dravo_CarController::InitCollisionEffects() {}
+void Dravo_CarController::Damage() {}
+void Dravo_CarController::CollisionEffects(const engine::Collision&) {}
+void Dravo_CarController::SlidingContacts(const engine::Collision&) {}
+
+// ---- fields ---------------------------------------------------------------------------------
+
+void Dravo_CarController::Fields(engine::FieldVisitor& v) {
+  int64_t downForceMask = downForceLayerCheck;
+  v("FrontLeftWheelTransform", FrontLeftWheelTransform)(
+      "FrontRightWheelTransform", FrontRightWheelTransform)("RearLeftWheelTransform",
+                                                            RearLeftWheelTransform)(
+      "RearRightWheelTransform", RearRightWheelTransform)("FrontLeftWheelCollider",
+                                                          FrontLeftWheelCollider)(
+      "FrontRightWheelCollider", FrontRightWheelCollider)("RearLeftWheelCollider",
+                                                          RearLeftWheelCollider)(
+      "RearRightWheelCollider", RearRightWheelCollider)("allWheelColliders", allWheelColliders)(
+      "COM", COM)("rigid", rigid)("index", index)("applyEngineTorqueToExtraRearWheelColliders",
+                                                  applyEngineTorqueToExtraRearWheelColliders);
+  v("engineTorque", engineTorque)("brakeTorque", brakeTorque)("maxEngineRPM", maxEngineRPM)(
+      "minEngineRPM", minEngineRPM)("engineInertia", engineInertia)("maxspeed", maxspeed)(
+      "useRevLimiter", useRevLimiter)("useExhaustFlame", useExhaustFlame)(
+      "useClutchMarginAtFirstGear", useClutchMarginAtFirstGear)("clutchInertia", clutchInertia)(
+      "totalGears", totalGears)("currentGear", currentGear)("gearShiftingDelay", gearShiftingDelay)(
+      "gearShiftingThreshold", gearShiftingThreshold)("changingGear", changingGear)("NGear", NGear)(
+      "direction", direction)("autoReverse", autoReverse)("semiAutomaticGear", semiAutomaticGear)(
+      "canGoReverseNow", canGoReverseNow)("engineTorqueCurve", engineTorqueCurve)(
+      "maxSpeedForGear", maxSpeedForGear)("targetSpeedForGear", targetSpeedForGear)(
+      "autoGenerateGearCurves", autoGenerateGearCurves)("autoGenerateTargetSpeedsForChangingGear",
+                                                        autoGenerateTargetSpeedsForChangingGear)(
+      "engineRunning", engineRunning)("runEngineAtAwake", runEngineAtAwake)("fuelInput", fuelInput)(
+      "engineRPM", engineRPM)("rawEngineRPM", rawEngineRPM)("launched", launched)(
+      "idleInput", idleInput)("cutGas", cutGas);
+  v("steerAngle", steerAngle)("highspeedsteerAngle", highspeedsteerAngle)(
+      "highspeedsteerAngleAtspeed", highspeedsteerAngleAtspeed)("ABS", ABS)("TCS", TCS)("ESP", ESP)(
+      "steeringHelper", steeringHelper)("tractionHelper", tractionHelper)(
+      "applyCounterSteering", applyCounterSteering)("ABSThreshold", ABSThreshold)(
+      "TCSThreshold", TCSThreshold)("TCSStrength", TCSStrength)("ESPThreshold", ESPThreshold)(
+      "ESPStrength", ESPStrength)("steerHelperLinearVelStrength", steerHelperLinearVelStrength)(
+      "steerHelperAngularVelStrength", steerHelperAngularVelStrength)(
+      "tractionHelperStrength", tractionHelperStrength)("ABSAct", ABSAct)("TCSAct", TCSAct)(
+      "ESPAct", ESPAct)("overSteering", overSteering)("underSteering", underSteering)(
+      "frontSlip", frontSlip)("rearSlip", rearSlip)("driftAngle", driftAngle)(
+      "driftingNow", driftingNow)("velocityDirection", velocityDirection)(
+      "steeringDirection", steeringDirection)("antiRollFrontHorizontal", antiRollFrontHorizontal)(
+      "antiRollRearHorizontal", antiRollRearHorizontal)("antiRollVertical", antiRollVertical)(
+      "downForce", downForce)("downForceMaxSpeed", downForceMaxSpeed)(
+      "downForceLayerCheck", downForceMask)("isSpinning", isSpinning)("gravityScale", gravityScale)(
+      "gravityTimeStep", gravityTimeStep)("stability", stability)("stabilitySpeed", stabilitySpeed);
+  v("totalTireSlip", totalTireSlip)("isGrounded", isGrounded)("isFullGrounded", isFullGrounded)(
+      "groundedNormal", groundedNormal)("sleepingRigid", sleepingRigid)("speed", speed)(
+      "directionUp", directionUp)("resetTime", resetTime);
+  v("gasInput", gasInput)("brakeInput", brakeInput)("steerInput", steerInput)(
+      "clutchInput", clutchInput)("handbrakeInput", handbrakeInput)("boostInput", boostInput)(
+      "permanentGas", permanentGas)("canControl", canControl)("handSteerInput", handSteerInput)(
+      "autoSteerInput", autoSteerInput)("receiveInputSteering", receiveInputSteering)("turboInput",
+                                                                                      turboInput);
+  v("pointIndex", pointIndex)("progressIndex", progressIndex)("lateralOffset", lateralOffset)(
+      "maxLateralOffset", maxLateralOffset)("lateralOffsetSpeed", lateralOffsetSpeed)(
+      "followPathSteeringSensitivity", followPathSteeringSensitivity)(
+      "isFollowingPath", isFollowingPath)("gravityBlending", gravityBlending)("isAI", isAI)(
+      "carAIHandler", carAIHandler)("trackGameplay", trackGameplay)(
+      "isRespawnProgress", isRespawnProgress)("skidMat", skidMat)(
+      "turboController", turboController)("useTurbo", useTurbo);
+  v("useDamage", useDamage)("meshDeformable", meshDeformable)(
+      "deformableMeshFilters", deformableMeshFilters)("originalMeshData", originalMeshData)(
+      "randomizeVertices", randomizeVertices)("damageRadius", damageRadius)(
+      "maximumDamage", maximumDamage)("damageMultiplier", damageMultiplier)("minimumCollisionForce",
+                                                                            minimumCollisionForce)(
+      "minimumVertDistanceForDamagedMesh", minimumVertDistanceForDamagedMesh)("repaired", repaired)(
+      "repairNow", repairNow)("maximumContactSparkle", maximumContactSparkle)(
+      "contactSparkeList", contactSparkeList)("allContactParticles", allContactParticles)(
+      "slidingSparkVFX", slidingSparkVFX)("slidingSparkAvailable", slidingSparkAvailable)(
+      "enableHealthSystem", enableHealthSystem)("maxHealth", maxHealth)(
+      "currentHealth", currentHealth)("destructParent", destructParent);
+  v("engineStartClip", engineStartClip)("engineClipOn", engineClipOn)(
+      "engineClipOff", engineClipOff)("engineClipIdle", engineClipIdle)(
+      "engineStartSound", engineStartSound)("engineSoundOn", engineSoundOn)(
+      "engineSoundOff", engineSoundOff)("engineSoundIdle", engineSoundIdle)(
+      "gearShiftingSound", gearShiftingSound)("crashSound", crashSound)(
+      "reversingSound", reversingSound)("windSound", windSound)("brakeSound", brakeSound)(
+      "turboSound", turboSound)("blowSound", blowSound)("minEngineSoundPitch", minEngineSoundPitch)(
+      "maxEngineSoundPitch", maxEngineSoundPitch)("minEngineSoundVolume", minEngineSoundVolume)(
+      "maxEngineSoundVolume", maxEngineSoundVolume);
+  downForceLayerCheck = static_cast<uint32_t>(downForceMask);
+}
+
+}  // namespace tervane

@@ -1,0 +1,377 @@
+#pragma once
+// One car of the track, ramp and fly scenes: a rigid body on four Dravo_WheelColliders. Turns the
+// written inputs (HUD, AI, path following) into engine revolutions, gear changes, clutch and wheel
+// torque, and adds its own gravity step, down-force, an air stabiliser, anti-roll, a steering
+// helper, a traction helper and the slip flags. It owns the engine-running state.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "modes/track_game_play.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/game_object.h"
+#include "platform/core/routine.h"
+#include "platform/math/animation_curve.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "vehicles/dravo_settings.h"
+#include "vehicles/dravo_wheel_collider.h"
+#include "vehicles/follow_point.h"
+
+namespace engine {
+class Material;
+class MeshFilter;
+class ParticleSystem;
+}  // namespace engine
+
+namespace tervane {
+
+class TurboController;
+class CarAIHandler;
+class SparkSlidingParticle;
+
+// The undented vertices of one deformable mesh.
+struct OriginalMeshVerts {
+  std::vector<engine::Vector3> meshVerts;
+  void Fields(engine::FieldVisitor& v) { v("meshVerts", meshVerts); }
+};
+
+// A scraping contact traced by the sliding sparks.
+struct SlideContactPoint {
+  engine::Vector3 worldPosition{0, 0, 0};
+  engine::Vector3 localPosition{0, 0, 0};
+  // Refreshed since the last physics step.
+  bool retain = false;
+};
+
+class Dravo_CarController : public engine::Component {
+  ENGINE_COMPONENT(Dravo_CarController)
+ public:
+  static constexpr const char* kVehicleTag = "Vehicle";
+  static constexpr const char* kWheelTag = "Wheel";
+  static constexpr const char* kAllAudioSourcesName = "All Audio Sources";
+  static constexpr const char* kAllContactParticlesName = "All Contact Particles";
+  static constexpr const char* kSteeringDirectionName = "Steering Direction";
+  static constexpr const char* kVelocityDirectionName = "Velocity Direction";
+  // 9.8 m/s^2 over a 0.02 s step.
+  static constexpr engine::Vector3 standardGravityTimeStep{0, -0.196f, 0};
+  // Upside-down reset: below this speed (km/h), after this long (s), lifted this high (m).
+  static constexpr float kResetSpeed = 10;
+  static constexpr float kResetSeconds = 3;
+  static constexpr float kResetLift = 3;
+  static constexpr float kDownForceRayLength = 4;
+  static constexpr float kDriftTorqueFactor = 1.3f;
+  static constexpr float kDriftTorqueBelowSpeed = 35;
+
+  Dravo_CarController() = default;
+  Dravo_CarController(const Dravo_CarController&) = default;
+
+  // Wheels and body.
+  engine::Ref<engine::Transform> FrontLeftWheelTransform;
+  engine::Ref<engine::Transform> FrontRightWheelTransform;
+  engine::Ref<engine::Transform> RearLeftWheelTransform;
+  engine::Ref<engine::Transform> RearRightWheelTransform;
+  engine::Ref<Dravo_WheelCollider> FrontLeftWheelCollider;
+  engine::Ref<Dravo_WheelCollider> FrontRightWheelCollider;
+  engine::Ref<Dravo_WheelCollider> RearLeftWheelCollider;
+  engine::Ref<Dravo_WheelCollider> RearRightWheelCollider;
+  std::vector<engine::Ref<Dravo_WheelCollider>> allWheelColliders;
+  engine::Ref<engine::Transform> COM;
+  engine::Ref<engine::Rigidbody> rigid;
+  int index = 0;
+  bool applyEngineTorqueToExtraRearWheelColliders = true;
+
+  // Engine and gearbox.
+  float engineTorque = 2000;
+  float brakeTorque = 2000;
+  float maxEngineRPM = 7000;
+  float minEngineRPM = 1000;
+  float engineInertia = 1;
+  float maxspeed = 220;  // km/h
+  bool useRevLimiter = true;
+  bool useExhaustFlame = true;
+  bool useClutchMarginAtFirstGear = true;
+  float clutchInertia = 0.25f;
+  int totalGears = 6;
+  int currentGear = 0;  // 0 is first gear
+  float gearShiftingDelay = 0.35f;
+  float gearShiftingThreshold = 0.85f;
+  bool changingGear = false;
+  bool NGear = false;
+  int direction = 1;
+  bool autoReverse = true;
+  bool semiAutomaticGear = false;
+  bool canGoReverseNow = false;
+  // Torque factor by wheel speed (km/h), one per gear.
+  std::vector<engine::AnimationCurve> engineTorqueCurve;
+  std::vector<float> maxSpeedForGear;
+  // Up-shift speeds, one per gear but the last.
+  std::vector<float> targetSpeedForGear;
+  bool autoGenerateGearCurves = true;
+  bool autoGenerateTargetSpeedsForChangingGear = true;
+  bool engineRunning = false;
+  bool runEngineAtAwake = true;
+  // 1 while the engine is fed; a new car is unfed until its engine starts.
+  float fuelInput = 0;
+  float engineRPM = 0;
+  float rawEngineRPM = 0;
+  float launched = 0;
+  float idleInput = 0;
+  bool cutGas = false;
+
+  // Steering and assists.
+  float steerAngle = 40;
+  float highspeedsteerAngle = 15;
+  float highspeedsteerAngleAtspeed = 100;
+  bool ABS = true;
+  bool TCS = true;
+  bool ESP = true;
+  bool steeringHelper = true;
+  bool tractionHelper = true;
+  bool applyCounterSteering = true;
+  float ABSThreshold = 0.35f;
+  float TCSThreshold = 0.25f;
+  float TCSStrength = 1;
+  float ESPThreshold = 0.25f;
+  float ESPStrength = 0.25f;
+  float steerHelperLinearVelStrength = 0.1f;
+  float steerHelperAngularVelStrength = 0.1f;
+  float tractionHelperStrength = 0.1f;
+  bool ABSAct = false;
+  bool TCSAct = false;
+  bool ESPAct = false;
+  bool overSteering = false;
+  bool underSteering = false;
+  float frontSlip = 0;
+  float rearSlip = 0;
+  float driftAngle = 0;
+  bool driftingNow = false;
+  float antiRollFrontHorizontal = 5000;
+  float antiRollRearHorizontal = 5000;
+  float antiRollVertical = 0;
+  float downForce = 25;
+  float downForceMaxSpeed = 50;
+  uint32_t downForceLayerCheck = engine::LayerMask::kDefaultRaycastLayers;
+  uint32_t downForceCheckLayerBitmask = 0;
+  bool isSpinning = false;
+  float gravityScale = 1;
+  engine::Vector3 gravityTimeStep = standardGravityTimeStep;
+  float stability = 0.3f;
+  float stabilitySpeed = 1500;
+
+  // Written each step.
+  float totalTireSlip = 0;
+  bool isGrounded = false;
+  bool isFullGrounded = false;
+  engine::Vector3 groundedNormal{0, 1, 0};
+  bool sleepingRigid = false;
+  float speed = 0;  // km/h
+  engine::Vector3 directionUp{0, 1, 0};
+  float fixedDeltaTime = 0;
+  float deltaTime = 0;
+  float resetTime = 0;
+
+  // Inputs (0..1 unless said).
+  float gasInput = 0;
+  float brakeInput = 0;
+  float steerInput = 0;
+  float clutchInput = 0;
+  float handbrakeInput = 0;
+  float boostInput = 1;
+  bool permanentGas = false;
+  bool canControl = true;
+  float handSteerInput = 0;  // -1..1, the HUD's
+  float autoSteerInput = 0;  // -1..1, path following's
+  bool receiveInputSteering = false;
+  float turboInput = 0;
+
+  // Path, AI and mode links. The level's path is shared by all its cars; null without one.
+  std::shared_ptr<const std::vector<FollowPoint>> points;
+  int pointIndex = 0;
+  int progressIndex = 0;
+  float lateralOffset = 0;
+  float maxLateralOffset = 0;
+  float lateralOffsetSpeed = 0;
+  float followPathSteeringSensitivity = 2;
+  bool isFollowingPath = false;
+  bool gravityBlending = false;
+  engine::Vector3 currentPathPosition{0, 0, 0};
+  engine::Quaternion currentPathRotation{1, 0, 0, 0};
+  bool followingPathGroundCheck = false;
+  bool calculateLateralOffset = false;
+  bool isAI = false;
+  engine::Ref<CarAIHandler> carAIHandler;
+  engine::Ref<TrackGamePlay> trackGameplay;
+  bool isRespawnProgress = true;
+  engine::Ref<engine::Material> skidMat;
+
+  // Nitro.
+  engine::Ref<TurboController> turboController;
+  bool useTurbo = false;
+
+  // Damage, sparks and health.
+  bool useDamage = true;
+  bool meshDeformable = false;
+  std::vector<engine::Ref<engine::MeshFilter>> deformableMeshFilters;
+  std::vector<OriginalMeshVerts> originalMeshData;
+  float randomizeVertices = 1;
+  float damageRadius = 0.5f;
+  float maximumDamage = 0.5f;
+  float damageMultiplier = 1;
+  bool repaired = true;
+  bool repairNow = false;
+  int maximumContactSparkle = 1;
+  std::vector<engine::Ref<engine::ParticleSystem>> contactSparkeList;
+  engine::Ref<engine::GameObject> allContactParticles;
+  engine::Ref<SparkSlidingParticle> slidingSparkVFX;
+  bool slidingSparkAvailable = false;
+  std::vector<SlideContactPoint> slideCollisionPoints;
+  bool enableHealthSystem = false;
+  int maxHealth = 0;
+  int currentHealth = 0;
+  engine::Ref<engine::Transform> destructParent;
+
+  // Sounds.
+  engine::Ref<engine::AudioClip> engineStartClip;
+  engine::Ref<engine::AudioClip> engineClipOn;
+  engine::Ref<engine::AudioClip> engineClipOff;
+  engine::Ref<engine::AudioClip> engineClipIdle;
+  engine::Ref<engine::AudioSource> engineStartSound;
+  engine::Ref<engine::AudioSource> engineSoundOn;
+  engine::Ref<engine::AudioSource> engineSoundOff;
+  engine::Ref<engine::AudioSource> engineSoundIdle;
+  engine::Ref<engine::AudioSource> gearShiftingSound;
+  engine::Ref<engine::AudioSource> crashSound;
+  engine::Ref<engine::AudioSource> reversingSound;
+  engine::Ref<engine::AudioSource> windSound;
+  engine::Ref<engine::AudioSource> brakeSound;
+  engine::Ref<engine::AudioSource> turboSound;
+  engine::Ref<engine::AudioSource> blowSound;
+  float minEngineSoundPitch = 0.75f;
+  float maxEngineSoundPitch = 1.75f;
+  float minEngineSoundVolume = 0.05f;
+  float maxEngineSoundVolume = 0.85f;
+
+  // Events.
+  engine::Callback<void()> OnEngineDead;
+  engine::Event<const engine::Collision&> OnCollision;
+
+  // The settings' gearbox mode and shared clips.
+  bool automaticGear() const;
+  const std::vector<engine::Ref<engine::AudioClip>>& gearShiftingClips() const;
+  const std::vector<engine::Ref<engine::AudioClip>>& crashClips() const;
+  engine::AudioClip* reversingClip() const;
+  engine::AudioClip* windClip() const;
+  engine::AudioClip* brakeClip() const;
+  engine::AudioClip* turboClip() const;
+
+  // The pedals as the wheels use them: gas is 0 while unfed, changing gear or cut by the rev
+  // limiter; with automatic gears the brake pedal drives in reverse and the gas pedal brakes.
+  float GasInput() const;
+  float BrakeInput() const;
+  // The steering the wheels use: path following's while following, else the HUD's.
+  float steerInputUsed() const { return _steerInput; }
+
+  // Engine state.
+  void EnableEngineControl();
+  void DisableEngineControl();
+  void EngineDead();
+  void KillEngine();
+  void StartEngine();
+  void RecalculateTorque();
+  void PrepCarPhyics();
+  void ResetWheels();
+  // Gear tables and torque curves; rebuilt when maxspeed or the threshold changed.
+  void TorqueCurve();
+
+  // Sounds; they do nothing yet.
+  void SoundsInitialize();
+  void Sounds();
+  void ApplyEngineSound(float unused);
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnCollisionStay(const engine::Collision& collision) override;
+  void Fields(engine::FieldVisitor& v) override;
+
+ private:
+  // Runtime handle that a clone starts without.
+  struct RoutineSlot {
+    engine::RoutineHandle handle;
+    RoutineSlot() = default;
+    RoutineSlot(const RoutineSlot&) {}
+    RoutineSlot& operator=(const RoutineSlot&) { return *this; }
+  };
+
+  engine::Routine StartEngineDelayed();
+  engine::Routine ChangingGear(int gear);
+  void RunStartEngineDelayed();
+  void StopStartEngineDelayed();
+
+  void CheckGround();
+  void ApplyDownForce();
+  void AirStabiliser();
+  void Engine();
+  void GearBox();
+  void Clutch();
+  void AntiRollBars();
+  void DriftVariables();
+  void RevLimiter();
+  void SteerHelper();
+  void TractionHelper();
+  void ESPCheck();
+  void PruneSlideContacts();
+  void BrakeDamping();
+  void ResetUpsideDown();
+  float LocalForwardVelocity() const;
+  float MeanRearWheelSpeed() const;
+  void CreateDirectionMarkers();
+
+  // Steps of the later parts; they do nothing yet.
+  // Nitro: the turbo controller's target and set-up, and its frame update.
+  void InitTurbo();
+  void UpdateTurbo();
+  // Path following and race progress.
+  void FollowPath();
+  void UpdateRaceProgressIndex();
+  // Collisions and damage: health set-up, first-frame effect set-up, repair, contact effects.
+  void InitHealthSystem();
+  void InitCollisionEffects();
+  void Damage();
+  void CollisionEffects(const engine::Collision& collision);
+  void SlidingContacts(const engine::Collision& collision);
+  // Sound steps of the engine start, the gear change and reversing.
+  void PlayEngineStartSound();
+  void PlayGearShiftingSound();
+  void ReverseSound();
+
+  float orgMaxSpeed = 0;
+  float orgGearShiftingThreshold = 0;
+  float defaultEngineTorque = 0;
+  float driftEngineTorque = 0;
+  float orgSteerAngle = 40;
+  float _steerInput = 0;
+  float velocityAngle = 0;
+  float angle = 0;
+  float angularVelo = 0;
+  float oldRotation = 0;
+  engine::Ref<engine::Transform> velocityDirection;
+  engine::Ref<engine::Transform> steeringDirection;
+  float downForceMagnitude = 0;
+  int raycastFrameInterval = 3;
+  int raycastFrameIndex = 0;
+  float minimumCollisionForce = 5;
+  float minimumVertDistanceForDamagedMesh = 0.002f;
+  engine::Vector3 localVector{0, 0, 0};
+  RoutineSlot startEngineRoutine_;
+  engine::Ref<Dravo_Settings> settings_;
+};
+
+}  // namespace tervane

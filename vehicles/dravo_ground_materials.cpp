@@ -1,0 +1,26 @@
+#include "vehicles/dravo_ground_materials.h"
+
+#include "platform/assets/resources.h"
+
+namespace tervane {
+
+Dravo_GroundMaterials* Dravo_GroundMaterials::Instance() {
+  if (!instance_) instance_ = engine::Resources::Load<Dravo_GroundMaterials>(kAssetName);
+  return instance_.get();
+}
+
+void Dravo_GroundMaterials::OnEnable() {
+  for (GroundMaterialFrictions& f : frictions)
+    f.materialInstanceId = f.groundMaterial ? f.groundMaterial->GetInstanceID() : -1;
+  terrainPhysicsMaterialInstanceId =
+      terrainPhysicMaterial ? terrainPhysicMaterial->GetInstanceID() : -1;
+}
+
+void Dravo_GroundMaterials::Fields(engine::FieldVisitor& v) {
+  v("frictions", frictions)("useTerrainSplatMapForGroundFrictions",
+                            useTerrainSplatMapForGroundFrictions)(
+      "terrainPhysicsMaterialInstanceId", terrainPhysicsMaterialInstanceId)("terrainSplatMapIndex",
+                                                                            terrainSplatMapIndex);
+}
+
+}  // namespace tervane
