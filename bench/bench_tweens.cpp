@@ -103,7 +103,7 @@ void BM_TweenStep_LocalMove(benchmark::State& state) {
   Engine::Init();
   for (int64_t i = 0; i < state.range(0); ++i) {
     auto* go = GameObject::Create("mover");
-    DOLocalMove(go->transform(), Vector3(1, 2, 3), 2.0f).SetLoops(-1, LoopType::Yoyo);
+    TweenLocalMove(go->transform(), Vector3(1, 2, 3), 2.0f).SetLoops(-1, LoopType::Yoyo);
   }
   TweenSystem& system = TweenSystem::Instance();
   for (auto _ : state) system.OnTweens(kDt, kDt);

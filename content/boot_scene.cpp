@@ -25,8 +25,8 @@ class BootAutoplay : public engine::Component {
     engine::Instantiate(engine::Resources::LoadTemplate(kBankedTrackTemplateName));
     // On the ring's centre line, heading along it (counter-clockwise seen from above).
     engine::Vector3 start(kBankedTrackRadius, 1.5f, 0);
-    engine::GameObject* go = engine::Instantiate(engine::Resources::LoadTemplate(kCar9TemplateName), start,
-                                                 engine::Quaternion(1, 0, 0, 0));
+    engine::GameObject* go = engine::Instantiate(engine::Resources::LoadTemplate(kCar9TemplateName),
+                                                 start, engine::Quaternion(1, 0, 0, 0));
     car_ = go ? go->GetComponent<Dravo_CarController>() : nullptr;
     if (!car_) engine::Log::Error("autoplay: the car template could not be placed");
   }
@@ -37,17 +37,22 @@ class BootAutoplay : public engine::Component {
     // Aim at a point a little further round the ring.
     engine::Vector3 p = car->transform()->position();
     float angle = std::atan2(p.z, p.x) + 0.35f;
-    engine::Vector3 target(std::cos(angle) * kBankedTrackRadius, p.y, std::sin(angle) * kBankedTrackRadius);
+    engine::Vector3 target(std::cos(angle) * kBankedTrackRadius, p.y,
+                           std::sin(angle) * kBankedTrackRadius);
     engine::Vector3 to = target - p;
-    float steer = engine::Vec3::SignedAngle(car->transform()->forward(), to, engine::Vector3(0, 1, 0));
+    float steer =
+        engine::Vec3::SignedAngle(car->transform()->forward(), to, engine::Vector3(0, 1, 0));
     car->handSteerInput = std::clamp(steer / 25.0f, -1.0f, 1.0f);
     car->gasInput = car->speed < 70 ? 0.8f : 0.2f;
     car->brakeInput = 0;
 
     if (engine::Time::frameCount() % 120 == 0) {
       char line[160];
-      std::snprintf(line, sizeof line, "t=%5.1f s  speed %5.1f km/h  gear %d  engine %d rpm %.0f  at (%6.1f, %5.1f, %6.1f)",
-                    engine::Time::time(), car->speed, car->currentGear, car->engineRunning ? 1 : 0, car->engineRPM, p.x, p.y, p.z);
+      std::snprintf(
+          line, sizeof line,
+          "t=%5.1f s  speed %5.1f km/h  gear %d  engine %d rpm %.0f  at (%6.1f, %5.1f, %6.1f)",
+          engine::Time::time(), car->speed, car->currentGear, car->engineRunning ? 1 : 0,
+          car->engineRPM, p.x, p.y, p.z);
       engine::Log::Info(line);
     }
   }

@@ -8,7 +8,7 @@
 
 namespace tervane::Velmora::AssetManagement {
 
-using engine::Addressables;
+using engine::AssetCatalogue;
 using engine::AsyncOperationStatus;
 using engine::Log;
 using engine::ResourceManager;
@@ -22,22 +22,22 @@ class AssetManager::LabelLoad : public engine::AsyncOperationOf<std::vector<Hand
 
  protected:
   void Execute() override {
-    locations_ = Addressables::LoadResourceLocationsAsync(label_);
+    locations_ = AssetCatalogue::LoadResourceLocationsAsync(label_);
     auto self = WeakSelf();
     locations_.Completed().Add([self](const auto&) {
       if (auto op = self.lock()) static_cast<LabelLoad*>(op.get())->OnLocations();
     });
   }
   void Destroy() override {
-    Addressables::Release(locations_);
-    for (auto& load : loads_) Addressables::Release(load);
+    AssetCatalogue::Release(locations_);
+    for (auto& load : loads_) AssetCatalogue::Release(load);
     loads_.clear();
     // Keys still waiting on these loads lose them with the manager's reference.
     for (auto& [key, load] : keys_) {
       auto it = _loadingAssets.find(key);
       if (it != _loadingAssets.end() && it->second == load) {
         _loadingAssets.erase(it);
-        Addressables::Release(load);
+        AssetCatalogue::Release(load);
       }
     }
     keys_.clear();
@@ -54,9 +54,9 @@ class AssetManager::LabelLoad : public engine::AsyncOperationOf<std::vector<Hand
     for (const auto& location : locations_.Result())
       if (std::find(requested.begin(), requested.end(), location.internalId) == requested.end()) {
         requested.push_back(location.internalId);
-        loads_.push_back(Addressables::LoadAssetAsync<engine::Object>(location));
+        loads_.push_back(AssetCatalogue::LoadAssetAsync<engine::Object>(location));
       }
-    for (const auto& locator : Addressables::ResourceLocators())
+    for (const auto& locator : AssetCatalogue::ResourceLocators())
       for (const std::string& key : locator->Keys()) {
         if (!CheckRuntimeKey(key) || IsLoading(key) || IsLoaded(key)) continue;
         std::vector<engine::ResourceLocation> found;
@@ -94,7 +94,7 @@ class AssetManager::LabelLoad : public engine::AsyncOperationOf<std::vector<Hand
         _loadedAssets[key] = load;
         OnAssetLoaded.Invoke(key, load);
       } else {
-        Addressables::Release(load);
+        AssetCatalogue::Release(load);
       }
     }
     Complete(loads_, true);
@@ -186,7 +186,7 @@ bool AssetManager::LoadObject(const AssetReference& reference, Handle<>& handle)
     handle = it->second;
     return false;
   }
-  handle = Addressables::LoadAssetAsync<engine::Object>(key);
+  handle = AssetCatalogue::LoadAssetAsync<engine::Object>(key);
   _loadingAssets[key] = handle;
   std::string k = key;
   handle.Completed().Add([k](const Handle<>& done) { OnLoadCompleted(k, done); });
@@ -206,7 +206,7 @@ void AssetManager::OnLoadCompleted(const std::string& key, const Handle<>& handl
   Log::Error(Format(kLoadFailedFormat, {_baseErr, kLoadName, key, handle.ErrorText()}));
   OnAssetLoaded.Invoke(key, handle);
   // Let go of it once every waiter subscribed so far has seen the failure.
-  handle.Completed().Add([](const Handle<>& failed) { Addressables::Release(failed); });
+  handle.Completed().Add([](const Handle<>& failed) { AssetCatalogue::Release(failed); });
 }
 
 // ---- instantiation --------------------------------------------------------------------------
@@ -321,7 +321,7 @@ AssetManager::Handle<std::vector<AssetManager::Handle<>>> AssetManager::LoadAsse
 
 std::vector<std::string> AssetManager::KeysOfLocation(const engine::ResourceLocation& location) {
   std::vector<std::string> keys;
-  for (const auto& locator : Addressables::ResourceLocators())
+  for (const auto& locator : AssetCatalogue::ResourceLocators())
     for (const std::string& key : locator->Keys()) {
       if (!CheckRuntimeKey(key)) continue;
       std::vector<engine::ResourceLocation> found;
@@ -336,7 +336,7 @@ void AssetManager::UnloadByLabel(const std::string& label) {
   bool blank = std::all_of(label.begin(), label.end(),
                            [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
   if (blank) throw std::invalid_argument(kEmptyLabelText);
-  auto locations = Addressables::LoadResourceLocationsAsync(label);
+  auto locations = AssetCatalogue::LoadResourceLocationsAsync(label);
   locations.Completed().Add([label](const Handle<std::vector<engine::ResourceLocation>>& done) {
     if (done.Status() == AsyncOperationStatus::Succeeded) {
       for (const auto& location : done.Result())
@@ -345,7 +345,7 @@ void AssetManager::UnloadByLabel(const std::string& label) {
     } else {
       Log::Error(kUnloadByLabelFailedPrefix + label + kUnloadByLabelFailedSuffix);
     }
-    Addressables::Release(done);
+    AssetCatalogue::Release(done);
   });
 }
 
@@ -370,7 +370,7 @@ void AssetManager::Unload(const std::string& key) {
     return;
   }
   DestroyAllInstances(key);
-  Addressables::Release(handle);
+  AssetCatalogue::Release(handle);
   OnAssetUnloaded.Invoke(key);
 }
 

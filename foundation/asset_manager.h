@@ -16,7 +16,7 @@
 
 #include "foundation/conversion_exception.h"
 #include "foundation/mono_tracker.h"
-#include "platform/assets/addressables.h"
+#include "platform/assets/asset_catalogue.h"
 #include "platform/assets/asset_reference.h"
 #include "platform/assets/async_operation.h"
 #include "platform/assets/invalid_key_exception.h"

@@ -76,7 +76,8 @@ GameObject* Resources::LoadTemplate(std::string_view name) {
       Log::Error("Template '" + std::string(name) + "' could not be built");
       return nullptr;
     }
-    if (!go->isTemplate()) Log::Warning("Template '" + std::string(name) + "' was built inside a scene");
+    if (!go->isTemplate())
+      Log::Warning("Template '" + std::string(name) + "' was built inside a scene");
     go->SetName(std::string(name));
     e.object = go;
   }

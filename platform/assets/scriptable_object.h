@@ -8,11 +8,11 @@
 
 namespace engine {
 
-#define ENGINE_ASSET(Type)                                            \
- public:                                                              \
-  static constexpr const char* StaticTypeName() { return #Type; }     \
-  const char* TypeName() const override { return #Type; }             \
-                                                                      \
+#define ENGINE_ASSET(Type)                                        \
+ public:                                                          \
+  static constexpr const char* StaticTypeName() { return #Type; } \
+  const char* TypeName() const override { return #Type; }         \
+                                                                  \
  private:
 
 class ScriptableObject : public Object {

@@ -29,14 +29,14 @@ class Collider;
 struct Collision;
 class ControllerColliderHit;
 
-#define ENGINE_COMPONENT(Type)                                                         \
- public:                                                                               \
-  static constexpr const char* StaticTypeName() { return #Type; }                      \
-  const char* TypeName() const override { return #Type; }                              \
-  std::unique_ptr<::engine::Component> Clone() const override {                        \
-    return std::unique_ptr<::engine::Component>(new Type(*this));                      \
-  }                                                                                    \
-                                                                                       \
+#define ENGINE_COMPONENT(Type)                                    \
+ public:                                                          \
+  static constexpr const char* StaticTypeName() { return #Type; } \
+  const char* TypeName() const override { return #Type; }         \
+  std::unique_ptr<::engine::Component> Clone() const override {   \
+    return std::unique_ptr<::engine::Component>(new Type(*this)); \
+  }                                                               \
+                                                                  \
  private:
 
 class Component : public Object {
@@ -102,7 +102,6 @@ class Component : public Object {
   virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
 
  public:  // engine bookkeeping, read by the core's own files only
-
   enum Hook : uint8_t { kFixed = 0, kUpdate = 1, kLate = 2, kHookCount = 3 };
 
   GameObject* gameObject_ = nullptr;
@@ -111,9 +110,9 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool startPending_ = false;
-  bool destroyed_ = false;      // OnDestroy ran or is about to
+  bool destroyed_ = false;  // OnDestroy ran or is about to
   bool destroyQueued_ = false;
-  uint8_t unusedHooks_ = 0;     // hooks whose base version ran once
+  uint8_t unusedHooks_ = 0;  // hooks whose base version ran once
   int32_t listIndex_[kHookCount] = {-1, -1, -1};
   std::vector<uint32_t> routines_;
   std::unique_ptr<std::unordered_map<std::string, MessageHandler>> messages_;

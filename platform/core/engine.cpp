@@ -193,7 +193,8 @@ namespace {
 void DestroyComponentNow(Component* c) {
   if (c->destroyed_) return;
   if (dynamic_cast<Transform*>(c)) {
-    Log::Error("Destroying the transform component is not permitted. Destroy the game object instead.");
+    Log::Error(
+        "Destroying the transform component is not permitted. Destroy the game object instead.");
     return;
   }
   internal::StopRoutinesOf(c);
@@ -374,7 +375,8 @@ class RemapVisitor : public FieldVisitor {
 };
 
 GameObject* CloneTree(const GameObject* src, Transform* parent,
-                      std::unordered_map<const Object*, Object*>& map, std::vector<Component*>& clones) {
+                      std::unordered_map<const Object*, Object*>& map,
+                      std::vector<Component*>& clones) {
   GameObject* go = GameObject::CreateTemplate(src->name());  // inert until placed
   go->SetTag(src->tag());
   go->SetLayer(src->layer());
@@ -400,8 +402,9 @@ GameObject* CloneTree(const GameObject* src, Transform* parent,
 
 }  // namespace
 
-GameObject* InstantiateObject(const GameObject* original, Transform* parent, bool worldPositionStays,
-                              const Vector3* position, const Quaternion* rotation) {
+GameObject* InstantiateObject(const GameObject* original, Transform* parent,
+                              bool worldPositionStays, const Vector3* position,
+                              const Quaternion* rotation) {
   if (!IsAlive(original)) {
     Log::Error("The object you want to instantiate is null.");
     return nullptr;
@@ -440,7 +443,8 @@ int IndexOfComponent(const Component* c) {
 // ---- finds ----------------------------------------------------------------------------------
 
 namespace {
-bool VisitTree(GameObject* go, const std::function<bool(GameObject*)>& visit, bool includeInactive) {
+bool VisitTree(GameObject* go, const std::function<bool(GameObject*)>& visit,
+               bool includeInactive) {
   if (!includeInactive && !go->activeInHierarchy()) return true;
   if (go->destroyed_ && !go->IsAlive()) return true;
   if (!visit(go)) return false;
@@ -536,7 +540,8 @@ void Engine::Frame() {
   auto& e = E();
   if (!e.running) Init();
   if (e.options.simulatedClock)
-    if (SimulatedClock* clock = Time::simulatedClock()) clock->Advance(e.options.headlessFrameSeconds);
+    if (SimulatedClock* clock = Time::simulatedClock())
+      clock->Advance(e.options.headlessFrameSeconds);
 
   double real = Time::clock().RealSeconds();
   double rawDelta = std::max(0.0, real - e.lastReal);
@@ -573,7 +578,8 @@ void Engine::Frame() {
   RunStarts();
   RunList(Component::kUpdate, [](Component* c) { c->Update(); });
   RoutineScheduler::StepFrame();
-  for (System* s : std::vector<System*>(e.systems)) s->OnTweens(Time::deltaTime_, Time::unscaledDeltaTime_);
+  for (System* s : std::vector<System*>(e.systems))
+    s->OnTweens(Time::deltaTime_, Time::unscaledDeltaTime_);
   for (System* s : std::vector<System*>(e.systems)) s->OnAnimators(Time::deltaTime_);
   RunList(Component::kLate, [](Component* c) { c->LateUpdate(); });
   for (System* s : std::vector<System*>(e.systems)) s->OnRender();
@@ -688,7 +694,8 @@ Scene& SceneManager::dontDestroyOnLoadScene() {
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
   if (!IsAlive(object)) return;
   if (object->transform()->parent()) {
-    Log::Warning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    Log::Warning(
+        "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
     return;
   }
   Scene* target = &dontDestroyOnLoadScene();
@@ -710,7 +717,8 @@ void SceneManager::LoadScene(int buildIndex) {
 void SceneManager::LoadScene(std::string_view name) {
   int index = BuildIndexOf(name);
   if (index < 0) {
-    Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+    Log::Error("Scene '" + std::string(name) +
+               "' couldn't be loaded because it is not in the build list");
     return;
   }
   LoadScene(index);
@@ -733,7 +741,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
   int index = BuildIndexOf(name);
   if (index < 0) {
-    Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+    Log::Error("Scene '" + std::string(name) +
+               "' couldn't be loaded because it is not in the build list");
     return nullptr;
   }
   return LoadSceneAsync(index);
@@ -741,7 +750,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 
 void SceneManager::SetAsyncLoadFrames(int frames) { SS().asyncFrames = std::max(0, frames); }
 
-bool SceneManager::IsLoadPending() { return SS().pendingIndex >= 0 || SS().pendingAsync != nullptr; }
+bool SceneManager::IsLoadPending() {
+  return SS().pendingIndex >= 0 || SS().pendingAsync != nullptr;
+}
 
 namespace {
 
@@ -781,7 +792,8 @@ void SceneManager::ProcessPendingLoad() {
     if (op->framesLeft_ > 0) {
       --op->framesLeft_;
       int total = std::max(1, SS().asyncFrames);
-      op->progress_ = 0.9f * (1.0f - static_cast<float>(op->framesLeft_) / static_cast<float>(total));
+      op->progress_ =
+          0.9f * (1.0f - static_cast<float>(op->framesLeft_) / static_cast<float>(total));
       return;
     }
     op->progress_ = 0.9f;

@@ -92,12 +92,15 @@ class Engine {
 // Deferred: the object stays live until the end of the frame (or after delay seconds of game
 // time), then OnDisable and OnDestroy run and its handles read as none.
 void Destroy(Object* object, float delaySeconds = 0);
-inline void Destroy(const RefBase& ref, float delaySeconds = 0) { Destroy(ref.GetObject(), delaySeconds); }
+inline void Destroy(const RefBase& ref, float delaySeconds = 0) {
+  Destroy(ref.GetObject(), delaySeconds);
+}
 // At once, also from inside Awake.
 void DestroyImmediate(Object* object);
 
-GameObject* InstantiateObject(const GameObject* original, Transform* parent, bool worldPositionStays,
-                              const Vector3* position, const Quaternion* rotation);
+GameObject* InstantiateObject(const GameObject* original, Transform* parent,
+                              bool worldPositionStays, const Vector3* position,
+                              const Quaternion* rotation);
 
 // Deep copy of a hierarchy; handles that point inside it point into the copy.
 inline GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,

@@ -87,8 +87,7 @@ class Callback {
  public:
   Callback() = default;
   template <class F>
-    requires std::is_constructible_v<std::function<Sig>, F>
-  Callback(F f) : fn_(std::move(f)) {}
+  requires std::is_constructible_v<std::function<Sig>, F> Callback(F f) : fn_(std::move(f)) {}
   Callback(const Callback&) {}
   Callback(Callback&&) = default;
   Callback& operator=(const Callback& o) {
@@ -97,8 +96,7 @@ class Callback {
   }
   Callback& operator=(Callback&&) = default;
   template <class F>
-    requires std::is_constructible_v<std::function<Sig>, F>
-  Callback& operator=(F f) {
+  requires std::is_constructible_v<std::function<Sig>, F> Callback& operator=(F f) {
     fn_ = std::move(f);
     return *this;
   }

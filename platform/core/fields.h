@@ -19,7 +19,9 @@ class AnimationCurve;
 class FieldVisitor;
 
 template <class T>
-concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+concept HasFields = requires(T& t, FieldVisitor& v) {
+  t.Fields(v);
+};
 
 template <class T>
 void VisitField(FieldVisitor& v, const char* name, T& value);

@@ -49,7 +49,8 @@ Scene* GameObject::scene() const {
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    Log::Error("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+    Log::Error(
+        "A game object can only be in one layer. The layer needs to be in the range [0...31]");
     return;
   }
   layer_ = layer;

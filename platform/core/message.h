@@ -1,5 +1,6 @@
 #pragma once
-// Arguments of SendMessage-style calls (animation events carry an int, a float, a text or an object).
+// Arguments of SendMessage-style calls (animation events carry an int, a float, a text or an
+// object).
 #include <functional>
 #include <string>
 #include <variant>
@@ -21,7 +22,8 @@ struct MessageArg {
     return std::holds_alternative<float>(value) ? std::get<float>(value) : 0.0f;
   }
   std::string stringValue() const {
-    return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
+    return std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
+                                                      : std::string();
   }
 };
 

@@ -5,7 +5,8 @@ namespace {
 int nextInstanceId = 1;
 }
 
-Object::Object() : life_(std::make_shared<LifeToken>(LifeToken{this})), instanceId_(nextInstanceId++) {}
+Object::Object()
+    : life_(std::make_shared<LifeToken>(LifeToken{this})), instanceId_(nextInstanceId++) {}
 
 Object::Object(const Object&) : Object() {}
 

@@ -61,8 +61,8 @@ class Ref : public RefBase {
   Ref(std::nullptr_t) {}
   Ref(T* o) : RefBase(AsObject(o)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : RefBase(AsObject(static_cast<T*>(o.get()))) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o)
+      : RefBase(AsObject(static_cast<T*>(o.get()))) {}
 
   T* get() const {
     Object* o = GetObject();

@@ -1,5 +1,3 @@
-#include "platform/core/routine_scheduler.h"
-
 #include <algorithm>
 #include <exception>
 #include <queue>
@@ -7,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/routine_scheduler.h"
 #include "platform/core/time.h"
 
 namespace engine {
@@ -145,9 +144,7 @@ Awaiter Routine::promise_type::await_transform(RoutineHandle other) {
   return {false};
 }
 
-bool RoutineHandle::IsRunning() const {
-  return id != 0 && Valid(Ticket{id, generation});
-}
+bool RoutineHandle::IsRunning() const { return id != 0 && Valid(Ticket{id, generation}); }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine::Handle handle) {
   if (!handle) return {};
@@ -214,12 +211,24 @@ void RoutineScheduler::Enqueue(uint32_t id) {
   slot.queuedFrame = Time::frameCount();
   switch (w.kind) {
     case WaitKind::None:
-    case WaitKind::NextFrame: s.nextFrame.push_back(t); break;
-    case WaitKind::Seconds: s.scaled.push({w.until, s.seq++, id, slot.generation}); break;
-    case WaitKind::RealSeconds: s.real.push({w.until, s.seq++, id, slot.generation}); break;
-    case WaitKind::FixedUpdate: s.fixed.push_back(t); break;
-    case WaitKind::EndOfFrame: s.endOfFrame.push_back(t); break;
-    case WaitKind::Condition: s.conditions.push_back(t); break;
+    case WaitKind::NextFrame:
+      s.nextFrame.push_back(t);
+      break;
+    case WaitKind::Seconds:
+      s.scaled.push({w.until, s.seq++, id, slot.generation});
+      break;
+    case WaitKind::RealSeconds:
+      s.real.push({w.until, s.seq++, id, slot.generation});
+      break;
+    case WaitKind::FixedUpdate:
+      s.fixed.push_back(t);
+      break;
+    case WaitKind::EndOfFrame:
+      s.endOfFrame.push_back(t);
+      break;
+    case WaitKind::Condition:
+      s.conditions.push_back(t);
+      break;
     case WaitKind::Routine: {
       RoutineHandle other = w.routine;
       if (other.IsRunning())

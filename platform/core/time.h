@@ -51,7 +51,9 @@ class Time {
   static float deltaTime() { return inFixed_ ? fixedDeltaTime_ : deltaTime_; }
   static float unscaledDeltaTime() { return inFixed_ ? fixedDeltaTime_ : unscaledDeltaTime_; }
   static float smoothDeltaTime() { return deltaTime_; }
-  static float time() { return inFixed_ ? static_cast<float>(fixedTime_) : static_cast<float>(time_); }
+  static float time() {
+    return inFixed_ ? static_cast<float>(fixedTime_) : static_cast<float>(time_);
+  }
   static double timeAsDouble() { return inFixed_ ? fixedTime_ : time_; }
   static float unscaledTime() { return static_cast<float>(unscaledTime_); }
   static double unscaledTimeAsDouble() { return unscaledTime_; }

@@ -84,8 +84,8 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4x4(1.0f), localScale_);
+  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
+                    glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
     worldRotation_ = parent_->rotation() * localRotation_;
@@ -331,12 +331,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     internal::AddRoot(go, oldScene);
   }
   if (worldPositionStays) {
-    localPosition_ = parent_ ? Vector3(parent_->worldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
+    localPosition_ =
+        parent_ ? Vector3(parent_->worldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
+    localRotation_ =
+        parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
     if (parent_) {
       Vector3 ps = parent_->lossyScale();
-      localScale_ = Vector3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                            ps.z != 0 ? worldScale.z / ps.z : 0);
+      localScale_ =
+          Vector3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                  ps.z != 0 ? worldScale.z / ps.z : 0);
     } else {
       localScale_ = worldScale;
     }

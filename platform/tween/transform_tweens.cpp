@@ -81,93 +81,93 @@ Tween MakeShake(Transform* t, Channel channel, const Vector3& strength, float du
 
 }  // namespace
 
-Tween DOMove(Transform* t, const Vector3& to, float duration) {
+Tween TweenMove(Transform* t, const Vector3& to, float duration) {
   return MakeVec(t, Channel::Position, to, duration);
 }
-Tween DOMoveX(Transform* t, float to, float duration) {
+Tween TweenMoveX(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::Position, 0, to, duration);
 }
-Tween DOMoveY(Transform* t, float to, float duration) {
+Tween TweenMoveY(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::Position, 1, to, duration);
 }
-Tween DOMoveZ(Transform* t, float to, float duration) {
+Tween TweenMoveZ(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::Position, 2, to, duration);
 }
-Tween DOLocalMove(Transform* t, const Vector3& to, float duration) {
+Tween TweenLocalMove(Transform* t, const Vector3& to, float duration) {
   return MakeVec(t, Channel::LocalPosition, to, duration);
 }
-Tween DOLocalMoveX(Transform* t, float to, float duration) {
+Tween TweenLocalMoveX(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::LocalPosition, 0, to, duration);
 }
-Tween DOLocalMoveY(Transform* t, float to, float duration) {
+Tween TweenLocalMoveY(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::LocalPosition, 1, to, duration);
 }
-Tween DOLocalMoveZ(Transform* t, float to, float duration) {
+Tween TweenLocalMoveZ(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::LocalPosition, 2, to, duration);
 }
 
-Tween DORotate(Transform* t, const Vector3& toEuler, float duration, RotateMode mode) {
+Tween TweenRotate(Transform* t, const Vector3& toEuler, float duration, RotateMode mode) {
   return MakeVec(t, Channel::Euler, toEuler, duration, kAllAxes, mode);
 }
-Tween DOLocalRotate(Transform* t, const Vector3& toEuler, float duration, RotateMode mode) {
+Tween TweenLocalRotate(Transform* t, const Vector3& toEuler, float duration, RotateMode mode) {
   return MakeVec(t, Channel::LocalEuler, toEuler, duration, kAllAxes, mode);
 }
-Tween DORotateQuaternion(Transform* t, const Quaternion& to, float duration) {
+Tween TweenRotateQuaternion(Transform* t, const Quaternion& to, float duration) {
   return MakeQuat(t, Channel::Rotation, to, duration);
 }
-Tween DOLocalRotateQuaternion(Transform* t, const Quaternion& to, float duration) {
+Tween TweenLocalRotateQuaternion(Transform* t, const Quaternion& to, float duration) {
   return MakeQuat(t, Channel::LocalRotation, to, duration);
 }
 
-Tween DOScale(Transform* t, const Vector3& to, float duration) {
+Tween TweenScale(Transform* t, const Vector3& to, float duration) {
   return MakeVec(t, Channel::LocalScale, to, duration);
 }
-Tween DOScale(Transform* t, float to, float duration) {
+Tween TweenScale(Transform* t, float to, float duration) {
   return MakeVec(t, Channel::LocalScale, Vector3(to), duration);
 }
-Tween DOScaleX(Transform* t, float to, float duration) {
+Tween TweenScaleX(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::LocalScale, 0, to, duration);
 }
-Tween DOScaleY(Transform* t, float to, float duration) {
+Tween TweenScaleY(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::LocalScale, 1, to, duration);
 }
-Tween DOScaleZ(Transform* t, float to, float duration) {
+Tween TweenScaleZ(Transform* t, float to, float duration) {
   return MakeAxis(t, Channel::LocalScale, 2, to, duration);
 }
 
-Tween DOPunchPosition(Transform* t, const Vector3& punch, float duration, int vibrato,
-                      float elasticity) {
+Tween TweenPunchPosition(Transform* t, const Vector3& punch, float duration, int vibrato,
+                         float elasticity) {
   return MakePunch(t, Channel::LocalPosition, punch, duration, vibrato, elasticity);
 }
-Tween DOPunchScale(Transform* t, const Vector3& punch, float duration, int vibrato,
-                   float elasticity) {
+Tween TweenPunchScale(Transform* t, const Vector3& punch, float duration, int vibrato,
+                      float elasticity) {
   return MakePunch(t, Channel::LocalScale, punch, duration, vibrato, elasticity);
 }
-Tween DOPunchRotation(Transform* t, const Vector3& punchEuler, float duration, int vibrato,
-                      float elasticity) {
+Tween TweenPunchRotation(Transform* t, const Vector3& punchEuler, float duration, int vibrato,
+                         float elasticity) {
   return MakePunch(t, Channel::LocalEuler, punchEuler, duration, vibrato, elasticity);
 }
 
-Tween DOShakePosition(Transform* t, float duration, const Vector3& strength, int vibrato,
-                      float randomness, bool fadeOut) {
+Tween TweenShakePosition(Transform* t, float duration, const Vector3& strength, int vibrato,
+                         float randomness, bool fadeOut) {
   return MakeShake(t, Channel::LocalPosition, strength, duration, vibrato, randomness, fadeOut);
 }
-Tween DOShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness,
-                      bool fadeOut) {
+Tween TweenShakePosition(Transform* t, float duration, float strength, int vibrato,
+                         float randomness, bool fadeOut) {
   return MakeShake(t, Channel::LocalPosition, Vector3(strength), duration, vibrato, randomness,
                    fadeOut);
 }
-Tween DOShakeScale(Transform* t, float duration, float strength, int vibrato, float randomness,
-                   bool fadeOut) {
+Tween TweenShakeScale(Transform* t, float duration, float strength, int vibrato, float randomness,
+                      bool fadeOut) {
   return MakeShake(t, Channel::LocalScale, Vector3(strength), duration, vibrato, randomness,
                    fadeOut);
 }
-Tween DOShakeRotation(Transform* t, float duration, const Vector3& strengthEuler, int vibrato,
-                      float randomness, bool fadeOut) {
+Tween TweenShakeRotation(Transform* t, float duration, const Vector3& strengthEuler, int vibrato,
+                         float randomness, bool fadeOut) {
   return MakeShake(t, Channel::LocalEuler, strengthEuler, duration, vibrato, randomness, fadeOut);
 }
 
-int DOKill(Transform* t, bool complete) {
+int TweenKill(Transform* t, bool complete) {
   return t ? Tweens::Kill(static_cast<const void*>(t), complete) : 0;
 }
 

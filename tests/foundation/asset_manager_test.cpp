@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/addressables.h"
+#include "platform/assets/asset_catalogue.h"
 #include "platform/core/core.h"
 
 using namespace engine;
@@ -39,18 +39,18 @@ class AssetManagerTest : public ::testing::Test {
   void SetUp() override {
     Engine::Init();
     Log::StartCapture();
-    Addressables::ClearCatalogue();
-    Addressables::RegisterTemplate(kLevelGuid, "level_01",
-                                   [] {
-                                     auto* go = GameObject::CreateTemplate("level_01");
-                                     go->AddComponent<Hero>()->speed = 7;
-                                     GameObject::Create("ground", go->transform());
-                                     return go;
-                                   },
-                                   {"levels"});
-    Addressables::RegisterTemplate(
+    AssetCatalogue::ClearCatalogue();
+    AssetCatalogue::RegisterTemplate(kLevelGuid, "level_01",
+                                     [] {
+                                       auto* go = GameObject::CreateTemplate("level_01");
+                                       go->AddComponent<Hero>()->speed = 7;
+                                       GameObject::Create("ground", go->transform());
+                                       return go;
+                                     },
+                                     {"levels"});
+    AssetCatalogue::RegisterTemplate(
         kLevel2Guid, "level_02", [] { return GameObject::CreateTemplate("level_02"); }, {"levels"});
-    Addressables::RegisterAsset<Settings>(kSettingsGuid, "Settings");
+    AssetCatalogue::RegisterAsset<Settings>(kSettingsGuid, "Settings");
     loadedToken = AssetManager::OnAssetLoaded.Add([this](const std::string& key,
                                                          const AsyncOperationHandle<>& h) {
       loaded.push_back(key + (h.Status() == AsyncOperationStatus::Succeeded ? ":ok" : ":failed"));
@@ -87,7 +87,7 @@ TEST_F(AssetManagerTest, TwoRequestsInOneFrameStartOneLoadAndGiveTwoInstances) {
   EXPECT_EQ(AssetManager::loadingAssetsCount(), 1);
 
   Engine::RunFrames(1);
-  EXPECT_EQ(Addressables::BuildCount("level_01"), 1);
+  EXPECT_EQ(AssetCatalogue::BuildCount("level_01"), 1);
   ASSERT_EQ(a.Status(), AsyncOperationStatus::Succeeded);
   ASSERT_EQ(b.Status(), AsyncOperationStatus::Succeeded);
   ASSERT_NE(a.Result(), nullptr);
@@ -116,7 +116,7 @@ TEST_F(AssetManagerTest, ARequestAfterCompletionIsServedAtOnce) {
   EXPECT_EQ(now.ErrorText(), "");
   ASSERT_NE(now.Result(), nullptr);
   EXPECT_EQ(now.Result()->transform()->position(), at);
-  EXPECT_EQ(Addressables::BuildCount("level_01"), 1);
+  EXPECT_EQ(AssetCatalogue::BuildCount("level_01"), 1);
   EXPECT_EQ(AssetManager::InstantiatedCount(level), 2);
 }
 
@@ -149,7 +149,7 @@ TEST_F(AssetManagerTest, UnloadDestroysEveryInstanceAndReleasesOnce) {
                                                    kLevelGuid + "': It is not loading or loaded."));
   EXPECT_EQ(unloaded.size(), 1u);
   EXPECT_EQ(load.ReferenceCount(), references - 1);
-  Addressables::Release(load);
+  AssetCatalogue::Release(load);
   EXPECT_FALSE(templ);
 }
 
@@ -187,7 +187,7 @@ TEST_F(AssetManagerTest, DestroyAllInstancesKeepsTheAssetLoaded) {
 }
 
 TEST_F(AssetManagerTest, ALoadThatFailsReachesItsCallersAsAnError) {
-  Addressables::SetLoadFailure(kLevelGuid, "level file damaged");
+  AssetCatalogue::SetLoadFailure(kLevelGuid, "level file damaged");
   AsyncOperationHandle<GameObject> instance;
   AsyncOperationHandle<Hero> hero;
   AsyncOperationHandle<GameObject> raw;
@@ -213,7 +213,7 @@ TEST_F(AssetManagerTest, ALoadThatFailsReachesItsCallersAsAnError) {
                                                  "': level file damaged"));
 
   // Nothing was kept, so the next request loads again.
-  Addressables::ClearLoadFailures();
+  AssetCatalogue::ClearLoadFailures();
   AsyncOperationHandle<GameObject> retry;
   EXPECT_FALSE(Instantiate(level, retry));
   Engine::RunFrames(1);
@@ -222,7 +222,7 @@ TEST_F(AssetManagerTest, ALoadThatFailsReachesItsCallersAsAnError) {
 }
 
 TEST_F(AssetManagerTest, AnUnloadDuringALoadLeavesNoDanglingResult) {
-  Addressables::SetLoadFrames(2);
+  AssetCatalogue::SetLoadFrames(2);
   AsyncOperationHandle<GameObject> instance;
   AsyncOperationHandle<Hero> templateHero;
   AsyncOperationHandle<GameObject> raw;
@@ -257,7 +257,7 @@ TEST_F(AssetManagerTest, AnUnloadDuringALoadLeavesNoDanglingResult) {
   EXPECT_FALSE(Instantiate(level, later));
   Engine::RunFrames(2);
   EXPECT_EQ(later.Status(), AsyncOperationStatus::Succeeded);
-  EXPECT_EQ(Addressables::BuildCount("level_01"), 2);
+  EXPECT_EQ(AssetCatalogue::BuildCount("level_01"), 2);
   EXPECT_TRUE(AssetManager::IsLoaded(level));
 }
 
@@ -432,7 +432,7 @@ TEST_F(AssetManagerTest, UnloadByLabelRejectsBlankLabelsAndLogsAFailedLookup) {
       EXPECT_STREQ(e.what(), "Label cannot be empty.");
     }
   }
-  Addressables::SetLoadFailure("levels");
+  AssetCatalogue::SetLoadFailure("levels");
   AssetManager::UnloadByLabel("levels");
   Engine::RunFrames(1);
   EXPECT_TRUE(Log::Contains(LogLevel::Error, "Cannot Unload by label 'levels'"));

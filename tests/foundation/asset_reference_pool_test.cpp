@@ -5,7 +5,7 @@
 #include "foundation/asset_manager.h"
 #include "foundation/pool_behaviour.h"
 #include "foundation/pool_object.h"
-#include "platform/assets/addressables.h"
+#include "platform/assets/asset_catalogue.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/core.h"
@@ -38,8 +38,8 @@ class AssetReferencePoolTest : public ::testing::Test {
     Log::StartCapture();
     clip = AudioClip::CreateWithLength("jingle", 2);
     AudioClip* sound = clip.get();
-    Addressables::ClearCatalogue();
-    Addressables::RegisterTemplate(kCoinGuid, "coin", [sound] {
+    AssetCatalogue::ClearCatalogue();
+    AssetCatalogue::RegisterTemplate(kCoinGuid, "coin", [sound] {
       auto* go = GameObject::CreateTemplate("coin");
       go->AddComponent<Spinner>();
       go->AddComponent<Spinner>()->SetEnabled(false);

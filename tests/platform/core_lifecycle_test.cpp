@@ -137,8 +137,8 @@ TEST_F(CoreTest, DestroyingParentTakesChildrenAllDisablesBeforeDestroys) {
   child->AddComponent<Probe>()->label = "c";
   journal.clear();
   DestroyImmediate(parent);
-  EXPECT_EQ(journal, (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy",
-                                               "c.OnDestroy"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
 }
 
 TEST_F(CoreTest, InstantiateRemapsInnerHandlesButKeepsOuterOnes) {
@@ -172,8 +172,8 @@ TEST_F(CoreTest, InstantiateComponentReturnsMatchingComponentAndPlacesIt) {
   original->AddComponent<Probe>()->label = "crate";
   auto* parent = GameObject::Create("parent");
   parent->transform()->SetPosition({10, 0, 0});
-  Probe* copy = Instantiate(original->GetComponent<Probe>(), Vector3(1, 2, 3), Quaternion(1, 0, 0, 0),
-                            parent->transform());
+  Probe* copy = Instantiate(original->GetComponent<Probe>(), Vector3(1, 2, 3),
+                            Quaternion(1, 0, 0, 0), parent->transform());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->label, "crate");
   EXPECT_EQ(copy->transform()->parent(), parent->transform());
@@ -241,7 +241,8 @@ TEST_F(CoreTest, SendMessageReachesRegisteredHandlers) {
   auto* go = GameObject::Create("actor");
   auto* p = go->AddComponent<Probe>();
   int received = -1;
-  p->RegisterMessage("AnimationEvent_OpenDoor", [&](const MessageArg& a) { received = a.intValue(); });
+  p->RegisterMessage("AnimationEvent_OpenDoor",
+                     [&](const MessageArg& a) { received = a.intValue(); });
   EXPECT_TRUE(go->SendMessage("AnimationEvent_OpenDoor", 7));
   EXPECT_EQ(received, 7);
   EXPECT_FALSE(go->SendMessage("Unknown"));

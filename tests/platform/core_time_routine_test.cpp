@@ -138,8 +138,8 @@ TEST_F(TimeRoutineTest, NestedRoutineRunsInlineAndParentResumesAfterIt) {
   runner->StartRoutine(runner->Parent());
   EXPECT_EQ(runner->log, (std::vector<std::string>{"parent-start", "child-start"}));
   Engine::RunFrames(1);
-  EXPECT_EQ(runner->log, (std::vector<std::string>{"parent-start", "child-start", "child-end",
-                                                   "parent-end"}));
+  EXPECT_EQ(runner->log,
+            (std::vector<std::string>{"parent-start", "child-start", "child-end", "parent-end"}));
 }
 
 TEST_F(TimeRoutineTest, WaitUntilChecksEachFrame) {

@@ -1,6 +1,7 @@
+#include "platform/assets/resources.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/assets/resources.h"
 #include "platform/core/core.h"
 
 using namespace engine;

@@ -541,9 +541,9 @@ TEST_F(TweenTest, TransformMovesRotatesAndScales) {
   Transform* t = go->transform();
   t->SetPosition(Vector3(0, 0, 0));
   t->SetEulerAngles(Vector3(0, 350, 0));
-  DOMove(t, Vector3(2, 4, 6), 0.5f).SetEase(Ease::Linear);
-  DORotate(t, Vector3(0, 10, 0), 0.5f).SetEase(Ease::Linear);
-  DOScale(t, 3.0f, 0.5f).SetEase(Ease::Linear);
+  TweenMove(t, Vector3(2, 4, 6), 0.5f).SetEase(Ease::Linear);
+  TweenRotate(t, Vector3(0, 10, 0), 0.5f).SetEase(Ease::Linear);
+  TweenScale(t, 3.0f, 0.5f).SetEase(Ease::Linear);
   EXPECT_TRUE(Tweens::IsTweening(t));
   Engine::RunFrames(15);
   EXPECT_NEAR(t->position().y, 2.0f, 1e-3f);
@@ -562,9 +562,9 @@ TEST_F(TweenTest, SingleAxisTweensLeaveOtherAxesToOthers) {
   auto* go = GameObject::Create("child", parent->transform());
   Transform* t = go->transform();
   t->SetLocalPosition(Vector3(1, 1, 1));
-  DOLocalMoveY(t, 5.0f, 0.5f);
-  DOLocalMoveX(t, -3.0f, 0.5f);
-  DOMoveZ(t, 9.0f, 0.5f);
+  TweenLocalMoveY(t, 5.0f, 0.5f);
+  TweenLocalMoveX(t, -3.0f, 0.5f);
+  TweenMoveZ(t, 9.0f, 0.5f);
   Engine::RunFrames(30);
   EXPECT_NEAR(glm::distance(t->localPosition(), Vector3(-3, 5, 9)), 0.0f, 1e-4f);
   EXPECT_NEAR(t->position().x, 7.0f, 1e-4f);
@@ -573,7 +573,7 @@ TEST_F(TweenTest, SingleAxisTweensLeaveOtherAxesToOthers) {
 TEST_F(TweenTest, RotationModesAndQuaternionTweens) {
   auto* go = GameObject::Create("spinner");
   Transform* t = go->transform();
-  Tween spin = DOLocalRotate(t, Vector3(0, 360, 0), 1.0f, RotateMode::FastBeyond360)
+  Tween spin = TweenLocalRotate(t, Vector3(0, 360, 0), 1.0f, RotateMode::FastBeyond360)
                    .SetRelative()
                    .SetEase(Ease::Linear);
   Engine::RunFrames(30);
@@ -582,7 +582,7 @@ TEST_F(TweenTest, RotationModesAndQuaternionTweens) {
   EXPECT_NEAR(Quat::Angle(t->localRotation(), Quat::identity), 0.0f, 0.05f);
   EXPECT_FALSE(spin.IsActive());
 
-  DORotateQuaternion(t, Quat::Euler(90, 0, 0), 0.5f).SetEase(Ease::Linear);
+  TweenRotateQuaternion(t, Quat::Euler(90, 0, 0), 0.5f).SetEase(Ease::Linear);
   Engine::RunFrames(15);
   EXPECT_NEAR(Quat::Angle(t->rotation(), Quat::identity), 45.0f, 0.1f);
   Engine::RunFrames(15);
@@ -593,8 +593,8 @@ TEST_F(TweenTest, PunchAndShakeSettleBackOnTheStart) {
   auto* go = GameObject::Create("coin");
   Transform* t = go->transform();
   t->SetLocalPosition(Vector3(1, 2, 3));
-  DOPunchScale(t, Vector3(0.5f), 0.5f, 4, 0.5f);
-  DOShakePosition(t, 0.5f, 0.2f, 20);
+  TweenPunchScale(t, Vector3(0.5f), 0.5f, 4, 0.5f);
+  TweenShakePosition(t, 0.5f, 0.2f, 20);
   float maxScale = 1, minScale = 1, maxOffset = 0;
   for (int i = 0; i < 29; ++i) {
     Engine::RunFrames(1);
@@ -618,12 +618,11 @@ TEST_F(TweenTest, DestroyedTargetStopsItsTweensQuietly) {
   auto* other = GameObject::Create("doomed-too");
   int completes = 0, kills = 0;
   float x = 0;
-  Tween move =
-      DOMove(go->transform(), Vector3(5, 0, 0), 1.0f).OnComplete([&] { ++completes; }).OnKill([&] {
-        ++kills;
-      });
+  Tween move = TweenMove(go->transform(), Vector3(5, 0, 0), 1.0f)
+                   .OnComplete([&] { ++completes; })
+                   .OnKill([&] { ++kills; });
   Sequence seq = Tweens::Sequence()
-                     .Append(DOScale(other->transform(), 2.0f, 0.5f))
+                     .Append(TweenScale(other->transform(), 2.0f, 0.5f))
                      .Join(Tweens::To(&x, 1.0f, 1.0f))
                      .OnComplete([&] { ++completes; });
   int alphaKills = 0;
@@ -645,7 +644,7 @@ TEST_F(TweenTest, DestroyedTargetStopsItsTweensQuietly) {
   EXPECT_EQ(x, 1.0f);  // the sequence plays on without the dead part
   EXPECT_EQ(completes, 1);
   EXPECT_FALSE(seq.IsActive());
-  EXPECT_FALSE(DOMove(nullptr, Vector3(1), 1.0f).IsActive());
+  EXPECT_FALSE(TweenMove(nullptr, Vector3(1), 1.0f).IsActive());
 }
 
 // ---- re-entrancy ------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "platform/assets/addressables.h"
+#include "platform/assets/asset_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,13 @@ class Tuning : public ScriptableObject {
   }
 };
 
-class AddressablesTest : public ::testing::Test {
+class AssetCatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Init();
     Log::StartCapture();
-    Addressables::ClearCatalogue();
-    Addressables::RegisterTemplate(
+    AssetCatalogue::ClearCatalogue();
+    AssetCatalogue::RegisterTemplate(
         kCrateGuid, "crate",
         [] {
           auto* go = GameObject::CreateTemplate("crate");
@@ -48,17 +48,17 @@ class AddressablesTest : public ::testing::Test {
           return go;
         },
         {"props"});
-    Addressables::RegisterTemplate(kBarrelGuid, "barrel",
-                                   [] { return GameObject::CreateTemplate("barrel"); }, {"props"});
-    Addressables::RegisterAsset<Tuning>(kTuningGuid, "Tuning", {"settings"});
+    AssetCatalogue::RegisterTemplate(
+        kBarrelGuid, "barrel", [] { return GameObject::CreateTemplate("barrel"); }, {"props"});
+    AssetCatalogue::RegisterAsset<Tuning>(kTuningGuid, "Tuning", {"settings"});
   }
   void TearDown() override { Engine::Shutdown(); }
 };
 
-TEST_F(AddressablesTest, LoadCompletesAtAFrameStartAfterItsLatency) {
-  Addressables::SetLoadFrames(3);
+TEST_F(AssetCatalogueTest, LoadCompletesAtAFrameStartAfterItsLatency) {
+  AssetCatalogue::SetLoadFrames(3);
   std::vector<std::string> calls;
-  auto handle = Addressables::LoadAssetAsync<GameObject>(kCrateGuid);
+  auto handle = AssetCatalogue::LoadAssetAsync<GameObject>(kCrateGuid);
   handle.Completed().Add([&](const AsyncOperationHandle<GameObject>& h) {
     calls.push_back(std::string("first:") + (h.Result() ? h.Result()->name() : "none"));
   });
@@ -90,11 +90,11 @@ TEST_F(AddressablesTest, LoadCompletesAtAFrameStartAfterItsLatency) {
   EXPECT_EQ(calls.size(), 3u);
 }
 
-TEST_F(AddressablesTest, PerKeyLatencyOverridesTheDefault) {
-  Addressables::SetLoadFrames(1);
-  Addressables::SetLoadFrames("barrel", 4);
-  auto crate = Addressables::LoadAssetAsync<GameObject>("crate");
-  auto barrel = Addressables::LoadAssetAsync<GameObject>(kBarrelGuid);
+TEST_F(AssetCatalogueTest, PerKeyLatencyOverridesTheDefault) {
+  AssetCatalogue::SetLoadFrames(1);
+  AssetCatalogue::SetLoadFrames("barrel", 4);
+  auto crate = AssetCatalogue::LoadAssetAsync<GameObject>("crate");
+  auto barrel = AssetCatalogue::LoadAssetAsync<GameObject>(kBarrelGuid);
   Engine::RunFrames(1);
   EXPECT_TRUE(crate.IsDone());
   EXPECT_FALSE(barrel.IsDone());
@@ -102,27 +102,27 @@ TEST_F(AddressablesTest, PerKeyLatencyOverridesTheDefault) {
   EXPECT_TRUE(barrel.IsDone());
 }
 
-TEST_F(AddressablesTest, GuidNameAndLabelLeadToTheEntry) {
+TEST_F(AssetCatalogueTest, GuidNameAndLabelLeadToTheEntry) {
   std::vector<ResourceLocation> found;
-  EXPECT_TRUE(Addressables::Locate(kCrateGuid, found));
-  EXPECT_TRUE(Addressables::Locate("crate", found));
+  EXPECT_TRUE(AssetCatalogue::Locate(kCrateGuid, found));
+  EXPECT_TRUE(AssetCatalogue::Locate("crate", found));
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].internalId, "crate");
   EXPECT_EQ(found[1], found[0]);
   found.clear();
-  EXPECT_TRUE(Addressables::Locate("props", found));
+  EXPECT_TRUE(AssetCatalogue::Locate("props", found));
   EXPECT_EQ(found.size(), 2u);
   found.clear();
-  EXPECT_FALSE(Addressables::Locate("nothing", found));
+  EXPECT_FALSE(AssetCatalogue::Locate("nothing", found));
   EXPECT_TRUE(found.empty());
 
-  ASSERT_EQ(Addressables::ResourceLocators().size(), 1u);
-  auto keys = Addressables::ResourceLocators()[0]->Keys();
+  ASSERT_EQ(AssetCatalogue::ResourceLocators().size(), 1u);
+  auto keys = AssetCatalogue::ResourceLocators()[0]->Keys();
   for (const char* key : {kCrateGuid, kBarrelGuid, "crate", "props", "settings", "Tuning"})
     EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 
-  auto props = Addressables::LoadResourceLocationsAsync("props");
-  auto none = Addressables::LoadResourceLocationsAsync("nothing");
+  auto props = AssetCatalogue::LoadResourceLocationsAsync("props");
+  auto none = AssetCatalogue::LoadResourceLocationsAsync("nothing");
   EXPECT_FALSE(props.IsDone());
   Engine::RunFrames(1);
   ASSERT_EQ(props.Status(), AsyncOperationStatus::Succeeded);
@@ -133,53 +133,53 @@ TEST_F(AddressablesTest, GuidNameAndLabelLeadToTheEntry) {
   EXPECT_TRUE(none.Result().empty());
 }
 
-TEST_F(AddressablesTest, OneEntryLoadsOnceWhileReferencedAndAgainAfterTheLastRelease) {
-  auto byGuid = Addressables::LoadAssetAsync<GameObject>(kCrateGuid);
-  auto byName = Addressables::LoadAssetAsync<GameObject>("crate");
+TEST_F(AssetCatalogueTest, OneEntryLoadsOnceWhileReferencedAndAgainAfterTheLastRelease) {
+  auto byGuid = AssetCatalogue::LoadAssetAsync<GameObject>(kCrateGuid);
+  auto byName = AssetCatalogue::LoadAssetAsync<GameObject>("crate");
   EXPECT_TRUE(byGuid == byName);
   EXPECT_EQ(byGuid.ReferenceCount(), 2);
   Engine::RunFrames(1);
-  EXPECT_EQ(Addressables::BuildCount("crate"), 1);
+  EXPECT_EQ(AssetCatalogue::BuildCount("crate"), 1);
   Ref<GameObject> templ = byGuid.Result();
   ASSERT_TRUE(templ);
 
-  Addressables::Release(byName);
+  AssetCatalogue::Release(byName);
   EXPECT_TRUE(byGuid.IsValid());
   EXPECT_TRUE(templ);
-  Addressables::Release(byGuid);
+  AssetCatalogue::Release(byGuid);
   EXPECT_FALSE(byGuid.IsValid());
   EXPECT_FALSE(templ) << "the last release destroys the template";
   EXPECT_EQ(byGuid.Result(), nullptr);
   EXPECT_EQ(byGuid.Status(), AsyncOperationStatus::Succeeded) << "the outcome stays readable";
-  Addressables::Release(byGuid);  // a second release of an invalid handle is ignored
+  AssetCatalogue::Release(byGuid);  // a second release of an invalid handle is ignored
 
-  auto again = Addressables::LoadAssetAsync<GameObject>("crate");
+  auto again = AssetCatalogue::LoadAssetAsync<GameObject>("crate");
   EXPECT_FALSE(again == byGuid);
   Engine::RunFrames(1);
-  EXPECT_EQ(Addressables::BuildCount("crate"), 2);
+  EXPECT_EQ(AssetCatalogue::BuildCount("crate"), 2);
 }
 
-TEST_F(AddressablesTest, DataAssetsAreEnabledOnLoadAndDisabledOnRelease) {
+TEST_F(AssetCatalogueTest, DataAssetsAreEnabledOnLoadAndDisabledOnRelease) {
   int disables = 0;
-  auto handle = Addressables::LoadAssetAsync<Tuning>("settings");
+  auto handle = AssetCatalogue::LoadAssetAsync<Tuning>("settings");
   Engine::RunFrames(1);
   ASSERT_NE(handle.Result(), nullptr);
   EXPECT_EQ(handle.Result()->enables, 1);
   EXPECT_EQ(handle.Result()->name, "Tuning");
   handle.Result()->disables = &disables;
-  Addressables::Release(handle);
+  AssetCatalogue::Release(handle);
   EXPECT_EQ(disables, 1);
 }
 
-TEST_F(AddressablesTest, KeysWithoutASuitableLocationFailAtOnceWithInvalidKey) {
+TEST_F(AssetCatalogueTest, KeysWithoutASuitableLocationFailAtOnceWithInvalidKey) {
   struct Case {
     std::string key;
     bool wantTemplate;
   };
   for (const Case& c : {Case{"nothing", true}, Case{"crate", false}, Case{"Tuning", true}}) {
     AsyncOperationHandle<> handle =
-        c.wantTemplate ? AsyncOperationHandle<>(Addressables::LoadAssetAsync<GameObject>(c.key))
-                       : AsyncOperationHandle<>(Addressables::LoadAssetAsync<Tuning>(c.key));
+        c.wantTemplate ? AsyncOperationHandle<>(AssetCatalogue::LoadAssetAsync<GameObject>(c.key))
+                       : AsyncOperationHandle<>(AssetCatalogue::LoadAssetAsync<Tuning>(c.key));
     ASSERT_TRUE(handle.IsDone()) << c.key;
     EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed) << c.key;
     EXPECT_NE(handle.ErrorText().find("'" + c.key + "'"), std::string::npos) << handle.ErrorText();
@@ -187,9 +187,9 @@ TEST_F(AddressablesTest, KeysWithoutASuitableLocationFailAtOnceWithInvalidKey) {
   }
 }
 
-TEST_F(AddressablesTest, InjectedFailureFailsTheLoadUntilCleared) {
-  Addressables::SetLoadFailure("crate", "disk on fire");
-  auto failed = Addressables::LoadAssetAsync<GameObject>(kCrateGuid);
+TEST_F(AssetCatalogueTest, InjectedFailureFailsTheLoadUntilCleared) {
+  AssetCatalogue::SetLoadFailure("crate", "disk on fire");
+  auto failed = AssetCatalogue::LoadAssetAsync<GameObject>(kCrateGuid);
   bool sawFailure = false;
   failed.Completed().Add([&](const AsyncOperationHandle<GameObject>& h) {
     sawFailure = h.Status() == AsyncOperationStatus::Failed;
@@ -198,57 +198,57 @@ TEST_F(AddressablesTest, InjectedFailureFailsTheLoadUntilCleared) {
   EXPECT_TRUE(sawFailure);
   EXPECT_EQ(failed.ErrorText(), "disk on fire");
   EXPECT_EQ(failed.Result(), nullptr);
-  EXPECT_EQ(Addressables::BuildCount("crate"), 0);
-  Addressables::Release(failed);
+  EXPECT_EQ(AssetCatalogue::BuildCount("crate"), 0);
+  AssetCatalogue::Release(failed);
 
-  Addressables::ClearLoadFailure("crate");
-  auto ok = Addressables::LoadAssetAsync<GameObject>(kCrateGuid);
+  AssetCatalogue::ClearLoadFailure("crate");
+  auto ok = AssetCatalogue::LoadAssetAsync<GameObject>(kCrateGuid);
   Engine::RunFrames(1);
   EXPECT_EQ(ok.Status(), AsyncOperationStatus::Succeeded);
 }
 
-TEST_F(AddressablesTest, ReleasingARunningLoadCancelsIt) {
-  Addressables::SetLoadFrames(2);
+TEST_F(AssetCatalogueTest, ReleasingARunningLoadCancelsIt) {
+  AssetCatalogue::SetLoadFrames(2);
   bool called = false;
-  auto handle = Addressables::LoadAssetAsync<GameObject>("crate");
+  auto handle = AssetCatalogue::LoadAssetAsync<GameObject>("crate");
   handle.Completed().Add([&](const AsyncOperationHandle<GameObject>&) { called = true; });
-  Addressables::Release(handle);
+  AssetCatalogue::Release(handle);
   Engine::RunFrames(3);
   EXPECT_FALSE(called);
   EXPECT_FALSE(handle.IsDone());
-  EXPECT_EQ(Addressables::BuildCount("crate"), 0);
+  EXPECT_EQ(AssetCatalogue::BuildCount("crate"), 0);
 }
 
-TEST_F(AddressablesTest, AChainKeepsTheLoadItWaitsOnAlive) {
-  Addressables::SetLoadFrames(2);
-  auto load = Addressables::LoadAssetAsync<GameObject>("crate");
+TEST_F(AssetCatalogueTest, AChainKeepsTheLoadItWaitsOnAlive) {
+  AssetCatalogue::SetLoadFrames(2);
+  auto load = AssetCatalogue::LoadAssetAsync<GameObject>("crate");
   auto chain = ResourceManager::CreateChainOperation<Lid>(
       load, [](const AsyncOperationHandle<GameObject>& h) {
         return ResourceManager::CreateCompletedOperation<Lid>(
             h.Result()->GetComponentInChildren<Lid>());
       });
-  Addressables::Release(load);  // the requester gives up while the load runs
+  AssetCatalogue::Release(load);  // the requester gives up while the load runs
   EXPECT_TRUE(load.IsValid());
   Engine::RunFrames(2);
   ASSERT_EQ(chain.Status(), AsyncOperationStatus::Succeeded);
   Ref<Lid> lid = chain.Result();
   ASSERT_TRUE(lid) << "the chained result points into a live template";
-  Addressables::Release(chain);
+  AssetCatalogue::Release(chain);
   EXPECT_FALSE(load.IsValid());
   EXPECT_FALSE(lid);
 }
 
-TEST_F(AddressablesTest, AChainFailsWithItsDependencyOrItsCallback) {
-  Addressables::SetLoadFailure("barrel", "no barrel today");
+TEST_F(AssetCatalogueTest, AChainFailsWithItsDependencyOrItsCallback) {
+  AssetCatalogue::SetLoadFailure("barrel", "no barrel today");
   int callbacks = 0;
   auto failing = ResourceManager::CreateChainOperation<GameObject>(
-      Addressables::LoadAssetAsync<GameObject>("barrel"),
+      AssetCatalogue::LoadAssetAsync<GameObject>("barrel"),
       [&](const AsyncOperationHandle<GameObject>& h) {
         ++callbacks;
         return ResourceManager::CreateCompletedOperation<GameObject>(h.Result());
       });
   auto throwing = ResourceManager::CreateChainOperation<GameObject>(
-      Addressables::LoadAssetAsync<GameObject>("crate"),
+      AssetCatalogue::LoadAssetAsync<GameObject>("crate"),
       [](const AsyncOperationHandle<GameObject>&) -> AsyncOperationHandle<GameObject> {
         throw std::runtime_error("cannot use this crate");
       });
@@ -260,7 +260,7 @@ TEST_F(AddressablesTest, AChainFailsWithItsDependencyOrItsCallback) {
   EXPECT_EQ(throwing.ErrorText(), "cannot use this crate");
 }
 
-TEST_F(AddressablesTest, CompletedOperationsAreDoneAtOnce) {
+TEST_F(AssetCatalogueTest, CompletedOperationsAreDoneAtOnce) {
   auto ok = ResourceManager::CreateCompletedOperation<int>(5);
   auto bad = ResourceManager::CreateCompletedOperation<GameObject>(nullptr, "broken");
   EXPECT_TRUE(ok.IsDone());
@@ -272,11 +272,11 @@ TEST_F(AddressablesTest, CompletedOperationsAreDoneAtOnce) {
   EXPECT_TRUE(Log::Contains(LogLevel::Error, "Cannot convert the operation"));
 }
 
-TEST_F(AddressablesTest, AFinishedOperationNoHandleNamesIsFreedButARunningOneFinishes) {
+TEST_F(AssetCatalogueTest, AFinishedOperationNoHandleNamesIsFreedButARunningOneFinishes) {
   Ref<GameObject> templ;
   bool completed = false;
   {
-    auto handle = Addressables::LoadAssetAsync<GameObject>("crate");
+    auto handle = AssetCatalogue::LoadAssetAsync<GameObject>("crate");
     handle.Completed().Add([&](const AsyncOperationHandle<GameObject>& h) {
       completed = true;
       templ = h.Result();
@@ -288,9 +288,9 @@ TEST_F(AddressablesTest, AFinishedOperationNoHandleNamesIsFreedButARunningOneFin
   EXPECT_EQ(ResourceManager::LiveOperationCount(), 0);
 }
 
-TEST_F(AddressablesTest, InstantiateAsyncOwnsItsInstance) {
-  auto first = Addressables::InstantiateAsync("crate", Vector3(1, 2, 3), Quaternion(1, 0, 0, 0));
-  auto second = Addressables::InstantiateAsync(kCrateGuid, Vector3(0), Quaternion(1, 0, 0, 0));
+TEST_F(AssetCatalogueTest, InstantiateAsyncOwnsItsInstance) {
+  auto first = AssetCatalogue::InstantiateAsync("crate", Vector3(1, 2, 3), Quaternion(1, 0, 0, 0));
+  auto second = AssetCatalogue::InstantiateAsync(kCrateGuid, Vector3(0), Quaternion(1, 0, 0, 0));
   Engine::RunFrames(1);
   ASSERT_EQ(first.Status(), AsyncOperationStatus::Succeeded);
   Ref<GameObject> a = first.Result();
@@ -300,41 +300,41 @@ TEST_F(AddressablesTest, InstantiateAsyncOwnsItsInstance) {
   EXPECT_FALSE(a->isTemplate());
   EXPECT_TRUE(a->activeInHierarchy());
   EXPECT_EQ(a->transform()->position(), Vector3(1, 2, 3));
-  EXPECT_EQ(Addressables::BuildCount("crate"), 1);
+  EXPECT_EQ(AssetCatalogue::BuildCount("crate"), 1);
 
-  Addressables::Release(first);
-  EXPECT_TRUE(Addressables::ReleaseInstance(b.get()));
-  EXPECT_FALSE(Addressables::ReleaseInstance(b.get()));
+  AssetCatalogue::Release(first);
+  EXPECT_TRUE(AssetCatalogue::ReleaseInstance(b.get()));
+  EXPECT_FALSE(AssetCatalogue::ReleaseInstance(b.get()));
   Engine::RunFrames(1);
   EXPECT_FALSE(a);
   EXPECT_FALSE(b);
 }
 
-TEST_F(AddressablesTest, LoadAssetsOfALabelInRegistrationOrder) {
-  auto all = Addressables::LoadAssetsAsync("props");
+TEST_F(AssetCatalogueTest, LoadAssetsOfALabelInRegistrationOrder) {
+  auto all = AssetCatalogue::LoadAssetsAsync("props");
   Engine::RunFrames(1);
   ASSERT_EQ(all.Status(), AsyncOperationStatus::Succeeded);
   ASSERT_EQ(all.Result().size(), 2u);
   EXPECT_EQ(all.Result()[0]->GetName(), "crate");
   EXPECT_EQ(all.Result()[1]->GetName(), "barrel");
 
-  Addressables::SetLoadFailure("barrel");
-  Addressables::Release(all);
-  auto failing = Addressables::LoadAssetsAsync("props");
+  AssetCatalogue::SetLoadFailure("barrel");
+  AssetCatalogue::Release(all);
+  auto failing = AssetCatalogue::LoadAssetsAsync("props");
   Engine::RunFrames(1);
   EXPECT_EQ(failing.Status(), AsyncOperationStatus::Failed);
-  EXPECT_EQ(failing.ErrorText(), Addressables::kInjectedFailureText);
+  EXPECT_EQ(failing.ErrorText(), AssetCatalogue::kInjectedFailureText);
 }
 
-TEST_F(AddressablesTest, ShutdownReleasesEverything) {
-  auto handle = Addressables::LoadAssetAsync<GameObject>("crate");
-  auto pending = Addressables::LoadAssetAsync<Tuning>("Tuning");
+TEST_F(AssetCatalogueTest, ShutdownReleasesEverything) {
+  auto handle = AssetCatalogue::LoadAssetAsync<GameObject>("crate");
+  auto pending = AssetCatalogue::LoadAssetAsync<Tuning>("Tuning");
   Engine::RunFrames(1);
   Engine::Shutdown();
   EXPECT_FALSE(handle.IsValid());
   EXPECT_FALSE(pending.IsValid());
   Engine::Init();
-  auto again = Addressables::LoadAssetAsync<GameObject>("crate");
+  auto again = AssetCatalogue::LoadAssetAsync<GameObject>("crate");
   Engine::RunFrames(1);
   EXPECT_EQ(again.Status(), AsyncOperationStatus::Succeeded);
 }
@@ -370,11 +370,11 @@ TEST(AssetReferenceTest, GuidsMadeFromNamesAreStableValidAndDistinct) {
   EXPECT_EQ(a, AssetGuid::FromName("level_01"));
   EXPECT_NE(a, AssetGuid::FromName("level_02"));
   EXPECT_TRUE(AssetGuid::IsValid(a));
-  Addressables::ClearCatalogue();
-  Addressables::RegisterTemplate("", "level_01", [] { return GameObject::CreateTemplate("l"); });
-  EXPECT_EQ(Addressables::GuidOf("level_01"), a);
+  AssetCatalogue::ClearCatalogue();
+  AssetCatalogue::RegisterTemplate("", "level_01", [] { return GameObject::CreateTemplate("l"); });
+  EXPECT_EQ(AssetCatalogue::GuidOf("level_01"), a);
   std::vector<ResourceLocation> found;
-  EXPECT_TRUE(Addressables::Locate(a, found));
+  EXPECT_TRUE(AssetCatalogue::Locate(a, found));
 }
 
 }  // namespace

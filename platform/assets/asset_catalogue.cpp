@@ -1,4 +1,4 @@
-#include "platform/assets/addressables.h"
+#include "platform/assets/asset_catalogue.h"
 
 #include <algorithm>
 #include <map>
@@ -27,7 +27,7 @@ class InstantiationOperation;
 struct CatalogueState {
   std::map<std::string, Entry, std::less<>> entries;
   std::shared_ptr<ResourceLocator> locator =
-      std::make_shared<ResourceLocator>(Addressables::kCatalogueLocatorId);
+      std::make_shared<ResourceLocator>(AssetCatalogue::kCatalogueLocatorId);
   std::vector<std::shared_ptr<ResourceLocator>> locators{locator};
   std::map<std::string, std::weak_ptr<AsyncOperationBase>, std::less<>> loads;
   std::map<int, std::weak_ptr<AsyncOperationBase>> instances;
@@ -254,7 +254,7 @@ class LocationsOperation : public AsyncOperationOf<std::vector<ResourceLocation>
       return;
     }
     std::vector<ResourceLocation> locations;
-    Addressables::Locate(key_, locations);
+    AssetCatalogue::Locate(key_, locations);
     Complete(std::move(locations), true);
   }
 
@@ -276,9 +276,9 @@ void AddEntry(Entry entry) {
 
 }  // namespace
 
-void Addressables::RegisterTemplate(std::string guid, std::string name,
-                                    Resources::TemplateBuilder builder,
-                                    std::vector<std::string> labels) {
+void AssetCatalogue::RegisterTemplate(std::string guid, std::string name,
+                                      Resources::TemplateBuilder builder,
+                                      std::vector<std::string> labels) {
   Entry e;
   e.guid = std::move(guid);
   e.name = std::move(name);
@@ -288,8 +288,9 @@ void Addressables::RegisterTemplate(std::string guid, std::string name,
   AddEntry(std::move(e));
 }
 
-void Addressables::RegisterAsset(std::string guid, std::string name,
-                                 Resources::AssetFactory factory, std::vector<std::string> labels) {
+void AssetCatalogue::RegisterAsset(std::string guid, std::string name,
+                                   Resources::AssetFactory factory,
+                                   std::vector<std::string> labels) {
   Entry e;
   e.guid = std::move(guid);
   e.name = std::move(name);
@@ -299,12 +300,12 @@ void Addressables::RegisterAsset(std::string guid, std::string name,
   AddEntry(std::move(e));
 }
 
-std::string Addressables::GuidOf(std::string_view name) {
+std::string AssetCatalogue::GuidOf(std::string_view name) {
   auto it = C().entries.find(name);
   return it != C().entries.end() ? it->second.guid : std::string();
 }
 
-void Addressables::ClearCatalogue() {
+void AssetCatalogue::ClearCatalogue() {
   auto& c = C();
   c.entries.clear();
   c.locator->Clear();
@@ -313,23 +314,23 @@ void Addressables::ClearCatalogue() {
   c.failures.clear();
 }
 
-const std::vector<std::shared_ptr<ResourceLocator>>& Addressables::ResourceLocators() {
+const std::vector<std::shared_ptr<ResourceLocator>>& AssetCatalogue::ResourceLocators() {
   return C().locators;
 }
 
-bool Addressables::Locate(std::string_view key, std::vector<ResourceLocation>& locations) {
+bool AssetCatalogue::Locate(std::string_view key, std::vector<ResourceLocation>& locations) {
   bool found = false;
   for (auto& locator : C().locators) found = locator->Locate(key, locations) || found;
   return found;
 }
 
-AsyncOperationHandle<std::vector<ResourceLocation>> Addressables::LoadResourceLocationsAsync(
+AsyncOperationHandle<std::vector<ResourceLocation>> AssetCatalogue::LoadResourceLocationsAsync(
     std::string_view key) {
   return ResourceManager::StartOperation<LocationsOperation>(std::string(key));
 }
 
-AsyncOperationHandle<> Addressables::LoadObject(std::string_view key, int kinds,
-                                                const char* typeName) {
+AsyncOperationHandle<> AssetCatalogue::LoadObject(std::string_view key, int kinds,
+                                                  const char* typeName) {
   std::vector<ResourceLocation> locations;
   Locate(key, locations);
   for (auto& location : locations) {
@@ -340,8 +341,8 @@ AsyncOperationHandle<> Addressables::LoadObject(std::string_view key, int kinds,
       nullptr, std::make_exception_ptr(InvalidKeyException(std::string(key), typeName)));
 }
 
-AsyncOperationHandle<> Addressables::LoadLocation(const ResourceLocation& location,
-                                                  std::string requestedKey) {
+AsyncOperationHandle<> AssetCatalogue::LoadLocation(const ResourceLocation& location,
+                                                    std::string requestedKey) {
   auto& loads = C().loads;
   auto it = loads.find(location.internalId);
   if (it != loads.end())
@@ -356,7 +357,8 @@ AsyncOperationHandle<> Addressables::LoadLocation(const ResourceLocation& locati
   return handle;
 }
 
-AsyncOperationHandle<std::vector<Ref<Object>>> Addressables::LoadAssetsAsync(std::string_view key) {
+AsyncOperationHandle<std::vector<Ref<Object>>> AssetCatalogue::LoadAssetsAsync(
+    std::string_view key) {
   std::vector<ResourceLocation> locations;
   Locate(key, locations);
   std::vector<AsyncOperationHandle<>> loads;
@@ -364,16 +366,16 @@ AsyncOperationHandle<std::vector<Ref<Object>>> Addressables::LoadAssetsAsync(std
   return ResourceManager::StartOperation<GroupOperation>(std::move(loads));
 }
 
-AsyncOperationHandle<GameObject> Addressables::InstantiateAsync(std::string_view key,
-                                                                const Vector3& position,
-                                                                const Quaternion& rotation,
-                                                                Transform* parent) {
+AsyncOperationHandle<GameObject> AssetCatalogue::InstantiateAsync(std::string_view key,
+                                                                  const Vector3& position,
+                                                                  const Quaternion& rotation,
+                                                                  Transform* parent) {
   auto load = LoadAssetAsync<GameObject>(key);
   return ResourceManager::StartOperation<InstantiationOperation>(std::move(load), position,
                                                                  rotation, parent);
 }
 
-bool Addressables::ReleaseInstance(GameObject* instance) {
+bool AssetCatalogue::ReleaseInstance(GameObject* instance) {
   if (!instance) return false;
   auto& instances = C().instances;
   auto it = instances.find(instance->GetInstanceID());
@@ -385,21 +387,21 @@ bool Addressables::ReleaseInstance(GameObject* instance) {
   return true;
 }
 
-void Addressables::SetLoadFrames(int frames) { C().loadFrames = std::max(1, frames); }
-int Addressables::LoadFrames() { return C().loadFrames; }
-void Addressables::SetLoadFrames(std::string_view key, int frames) {
+void AssetCatalogue::SetLoadFrames(int frames) { C().loadFrames = std::max(1, frames); }
+int AssetCatalogue::LoadFrames() { return C().loadFrames; }
+void AssetCatalogue::SetLoadFrames(std::string_view key, int frames) {
   C().keyFrames[std::string(key)] = std::max(1, frames);
 }
-void Addressables::SetLoadFailure(std::string_view key, std::string errorText) {
+void AssetCatalogue::SetLoadFailure(std::string_view key, std::string errorText) {
   C().failures[std::string(key)] = std::move(errorText);
 }
-void Addressables::ClearLoadFailure(std::string_view key) {
+void AssetCatalogue::ClearLoadFailure(std::string_view key) {
   auto it = C().failures.find(key);
   if (it != C().failures.end()) C().failures.erase(it);
 }
-void Addressables::ClearLoadFailures() { C().failures.clear(); }
+void AssetCatalogue::ClearLoadFailures() { C().failures.clear(); }
 
-int Addressables::BuildCount(std::string_view name) {
+int AssetCatalogue::BuildCount(std::string_view name) {
   auto it = C().entries.find(name);
   return it != C().entries.end() ? it->second.builds : 0;
 }

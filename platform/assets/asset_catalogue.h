@@ -18,7 +18,7 @@
 
 namespace engine {
 
-class Addressables {
+class AssetCatalogue {
  public:
   static constexpr const char* kCatalogueLocatorId = "Catalogue";
   static constexpr const char* kInjectedFailureText = "Simulated load failure";
