@@ -11,6 +11,7 @@
 #include "platform/physics/joints.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "tests/platform/physics_rig.h"
 
 namespace {
 
@@ -26,21 +27,8 @@ bool Finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-class JointTest : public ::testing::TestWithParam<float> {
+class JointTest : public physics_rig::FixedStepTest {
  protected:
-  void SetUp() override {
-    EngineOptions o;
-    o.headlessFrameSeconds = dt();
-    Engine::Init(o);
-    Time::SetFixedDeltaTime(dt());
-  }
-  void TearDown() override { Engine::Shutdown(); }
-
-  static float dt() { return GetParam(); }
-  static void Run(float seconds) {
-    Engine::RunFrames(static_cast<int>(std::lround(seconds / dt())));
-  }
-
   static Rigidbody* Block(const std::string& name, const Vector3& pos, const Vector3& size,
                           float mass, Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);

@@ -3,6 +3,7 @@
 // and balls, and a component that records every contact callback it gets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,23 @@ class PhysicsTest : public ::testing::Test {
   }
   void TearDown() override { Engine::Shutdown(); }
   static void Step(int steps = 1) { Engine::RunFrames(steps); }
+};
+
+// A case run at the fixed step given as its parameter, with headless frames of that length.
+class FixedStepTest : public ::testing::TestWithParam<float> {
+ protected:
+  void SetUp() override {
+    EngineOptions o;
+    o.headlessFrameSeconds = dt();
+    Engine::Init(o);
+    Time::SetFixedDeltaTime(dt());
+  }
+  void TearDown() override { Engine::Shutdown(); }
+
+  static float dt() { return GetParam(); }
+  static void Run(float seconds) {
+    Engine::RunFrames(static_cast<int>(std::lround(seconds / dt())));
+  }
 };
 
 // Built by appending: g++ 12 warns falsely about "literal" + std::to_string at -O3.

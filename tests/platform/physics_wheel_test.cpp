@@ -13,6 +13,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "tests/platform/physics_rig.h"
 
 namespace {
 
@@ -36,21 +37,8 @@ struct Car {
   }
 };
 
-class WheelTest : public ::testing::TestWithParam<float> {
+class WheelTest : public physics_rig::FixedStepTest {
  protected:
-  void SetUp() override {
-    EngineOptions o;
-    o.headlessFrameSeconds = dt();
-    Engine::Init(o);
-    Time::SetFixedDeltaTime(dt());
-  }
-  void TearDown() override { Engine::Shutdown(); }
-
-  static float dt() { return GetParam(); }
-  static void Run(float seconds) {
-    Engine::RunFrames(static_cast<int>(std::lround(seconds / dt())));
-  }
-
   // A flat 400 m square of two triangles through the origin.
   static GameObject* Ground(const Quaternion& tilt = Quat::identity) {
     auto mesh = std::make_shared<MeshData>();
