@@ -3,67 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/quaternion.hpp>
 
 #include "platform/core/engine_internal.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/math/quaternion_math.h"
 
 namespace engine {
-namespace {
-
-// Euler angles in degrees applied Z, then X, then Y.
-Quaternion EulerToQuat(const Vector3& deg) {
-  Vector3 r = glm::radians(deg);
-  Quaternion qx = glm::angleAxis(r.x, Vector3(1, 0, 0));
-  Quaternion qy = glm::angleAxis(r.y, Vector3(0, 1, 0));
-  Quaternion qz = glm::angleAxis(r.z, Vector3(0, 0, 1));
-  return qy * qx * qz;
-}
-
-float Wrap360(float a) {
-  a = std::fmod(a, 360.0f);
-  if (a < 0) a += 360.0f;
-  if (a >= 360.0f) a -= 360.0f;
-  return a;
-}
-
-Vector3 QuatToEuler(const Quaternion& qIn) {
-  Quaternion q = glm::normalize(qIn);
-  // Rotation matrix of q = Ry * Rx * Rz; m[col][row] in glm.
-  glm::mat3 m = glm::mat3_cast(q);
-  float sinX = -m[2][1];
-  sinX = std::clamp(sinX, -1.0f, 1.0f);
-  float x, y, z;
-  if (std::abs(sinX) < 0.9999f) {
-    x = std::asin(sinX);
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
-  } else {
-    x = sinX > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-    y = std::atan2(-m[0][2], m[0][0]);
-    z = 0;
-  }
-  return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
-}
-
-Quaternion LookRotationOf(const Vector3& forward, const Vector3& up) {
-  float len = glm::length(forward);
-  if (len < 1e-6f) return Quaternion(1, 0, 0, 0);
-  Vector3 f = forward / len;
-  Vector3 r = glm::cross(up, f);
-  if (glm::length(r) < 1e-6f) {
-    // Forward parallel to up: pick any right.
-    r = glm::cross(std::abs(f.y) < 0.999f ? Vector3(0, 1, 0) : Vector3(1, 0, 0), f);
-  }
-  r = glm::normalize(r);
-  Vector3 u = glm::cross(f, r);
-  glm::mat3 m(r, u, f);
-  return glm::normalize(glm::quat_cast(m));
-}
-
-}  // namespace
 
 Transform::Transform(const Transform& o)
     : Component(o),
@@ -113,8 +60,8 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
   localRotation_ = glm::normalize(q);
   MarkDirty();
 }
-Vector3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(EulerToQuat(d)); }
+Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(Quat::Euler(d)); }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   UpdateWorld();
@@ -150,24 +97,26 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   SetPosition(p);
   SetRotation(q);
 }
-Vector3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(const Vector3& d) { SetRotation(EulerToQuat(d)); }
+Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
+void Transform::SetEulerAngles(const Vector3& d) { SetRotation(Quat::Euler(d)); }
 
 Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
 Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
 Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
-void Transform::SetForward(const Vector3& f) { SetRotation(LookRotationOf(f, Vector3(0, 1, 0))); }
+void Transform::SetForward(const Vector3& f) {
+  SetRotation(Quat::LookRotation(f, Vector3(0, 1, 0)));
+}
 void Transform::SetUp(const Vector3& u) {
   Vector3 from = up();
   float d = glm::dot(glm::normalize(from), glm::normalize(u));
   if (d > 0.99999f) return;
-  Quaternion delta = glm::rotation(glm::normalize(from), glm::normalize(u));
+  Quaternion delta = Quat::FromToRotation(from, u);
   SetRotation(delta * rotation());
 }
 void Transform::SetRight(const Vector3& r) {
   Vector3 from = right();
   if (glm::dot(glm::normalize(from), glm::normalize(r)) > 0.99999f) return;
-  SetRotation(glm::rotation(glm::normalize(from), glm::normalize(r)) * rotation());
+  SetRotation(Quat::FromToRotation(from, r) * rotation());
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -191,7 +140,7 @@ void Transform::Translate(const Vector3& delta, bool worldSpace) {
   SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
 }
 void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
-  Quaternion q = EulerToQuat(eulerDegrees);
+  Quaternion q = Quat::Euler(eulerDegrees);
   if (worldSpace)
     SetRotation(q * rotation());
   else
@@ -199,7 +148,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
 }
 void Transform::Rotate(const Vector3& axis, float degrees, bool worldSpace) {
   if (glm::length(axis) < 1e-6f) return;
-  Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  Quaternion q = Quat::AngleAxis(degrees, glm::normalize(axis));
   if (worldSpace)
     SetRotation(q * rotation());
   else
@@ -207,14 +156,14 @@ void Transform::Rotate(const Vector3& axis, float degrees, bool worldSpace) {
 }
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
   if (glm::length(axis) < 1e-6f) return;
-  Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  Quaternion q = Quat::AngleAxis(degrees, glm::normalize(axis));
   SetPosition(point + q * (position() - point));
   SetRotation(q * rotation());
 }
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
   Vector3 dir = target - position();
   if (glm::length(dir) < 1e-6f) return;
-  SetRotation(LookRotationOf(dir, worldUp));
+  SetRotation(Quat::LookRotation(dir, worldUp));
 }
 void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
   LookAt(target.position(), worldUp);
