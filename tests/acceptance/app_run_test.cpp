@@ -17,10 +17,19 @@ struct RunResult {
   std::string output;
 };
 
-// Starts the game binary with its output in a file; optionally sends a signal after a while.
-RunResult RunGame(const std::string& args, int signalAfterMs = -1, int signal = SIGTERM) {
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Starts the game binary with its output in a file. With a signal, waits (bounded) until the run
+// has printed `readyText`, then sends it.
+RunResult RunGame(const std::string& args, int signal = 0, const std::string& readyText = {}) {
   std::string bin = std::string(TERVANE_TEST_BIN_DIR) + "/tervane";
   std::string out = testing::TempDir() + "tervane_run_" + std::to_string(getpid()) + ".log";
+  std::remove(out.c_str());
   pid_t pid = fork();
   if (pid == 0) {
     FILE* f = std::freopen(out.c_str(), "w", stderr);
@@ -29,18 +38,16 @@ RunResult RunGame(const std::string& args, int signalAfterMs = -1, int signal = 
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (signalAfterMs >= 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(signalAfterMs));
+  if (signal != 0) {
+    for (int i = 0; i < 600 && ReadFile(out).find(readyText) == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, signal);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream in(out);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  result.output = ss.str();
+  result.output = ReadFile(out);
   return result;
 }
 
@@ -54,7 +61,7 @@ TEST(AppRun, HeadlessRunForFixedFramesExitsCleanly) {
 
 TEST(AppRun, TerminationSignalEndsThroughTheQuitNotification) {
   std::string dir = testing::TempDir() + "tervane_data_signal";
-  RunResult r = RunGame("--headless --data-dir " + dir, 500, SIGTERM);
+  RunResult r = RunGame("--headless --data-dir " + dir, SIGTERM, "t=  2.0 s");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;
 }
