@@ -3,10 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/bench_track.h"
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
@@ -15,6 +14,7 @@
 #include "platform/physics/wheel_collider.h"
 
 using namespace engine;
+using bench::Named;
 
 namespace {
 
@@ -22,30 +22,9 @@ constexpr float kDt = 0.02f;
 constexpr int kGrid = 100;     // 100 x 100 cells, two triangles each
 constexpr float kCell = 4.0f;  // 400 m square
 
-// Built by appending: g++ 12 warns falsely about "literal" + std::to_string at -O3.
-std::string Named(const char* prefix, int i) {
-  std::string s(prefix);
-  s += std::to_string(i);
-  return s;
-}
-
 float TrackHeight(float x, float z) { return 0.6f * std::sin(x / 23.0f) * std::cos(z / 31.0f); }
 
-void BuildTrack() {
-  auto mesh = std::make_shared<MeshData>();
-  const float origin = -kGrid * kCell * 0.5f;
-  for (int j = 0; j <= kGrid; ++j)
-    for (int i = 0; i <= kGrid; ++i) {
-      float x = origin + i * kCell, z = origin + j * kCell;
-      mesh->vertices.emplace_back(x, TrackHeight(x, z), z);
-    }
-  for (int j = 0; j < kGrid; ++j)
-    for (int i = 0; i < kGrid; ++i) {
-      int a = j * (kGrid + 1) + i, b = a + 1, c = a + kGrid + 1, d = c + 1;
-      mesh->triangles.insert(mesh->triangles.end(), {a, c, b, b, c, d});
-    }
-  GameObject::Create("track")->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
-}
+void BuildTrack() { bench::BuildGridTrack(kGrid, kCell, TrackHeight); }
 
 struct Car {
   Rigidbody* body;

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/bench_track.h"
 #include "platform/core/core.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/physics/character_controller.h"
@@ -27,22 +26,7 @@ constexpr float kDt = 0.02f;
 float Height(float x, float z) { return 0.5f * std::sin(x / 19.0f) * std::cos(z / 27.0f); }
 
 // 100 x 100 cells of two triangles over 400 m.
-void Track() {
-  constexpr int n = 100;
-  constexpr float cell = 4;
-  auto mesh = std::make_shared<MeshData>();
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      float x = (i - n / 2) * cell, z = (j - n / 2) * cell;
-      mesh->vertices.emplace_back(x, Height(x, z), z);
-    }
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-      mesh->triangles.insert(mesh->triangles.end(), {a, c, b, b, c, d});
-    }
-  GameObject::Create("track")->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
-}
+void Track() { bench::BuildGridTrack(100, 4, Height); }
 
 struct Driven {
   Rigidbody* body;
@@ -59,9 +43,7 @@ Driven Car(int index) {
   // Each car laps its own 32 m circle (5 degrees of steer); the circles are 100 m apart.
   Vector3 at(-100.0f + 100.0f * static_cast<float>(index % 3), 0, index < 3 ? -60.0f : 60.0f);
   at.y = Height(at.x, at.z) + 0.8f;
-  std::string name("car");
-  name += std::to_string(index);
-  GameObject* go = GameObject::Create(name);
+  GameObject* go = GameObject::Create(bench::Named("car", index));
   go->transform()->SetPosition(at);
   // The body sits well clear of the track, so the step measures the wheels, not body contacts.
   auto* box = go->AddComponent<BoxCollider>();

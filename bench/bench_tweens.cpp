@@ -16,10 +16,10 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 // Long yoyo loops keep every tween active for the whole run.
-void AddFloatPointerTweens(std::vector<float>& values, Ease ease = Ease::OutQuad) {
+void AddFloatPointerTweens(std::vector<float>& values) {
   for (size_t i = 0; i < values.size(); ++i)
     Tweens::To(&values[i], 1.0f + static_cast<float>(i % 7), 1.0f + static_cast<float>(i % 5))
-        .SetEase(ease)
+        .SetEase(Ease::OutQuad)
         .SetLoops(-1, LoopType::Yoyo);
 }
 
@@ -29,6 +29,16 @@ void Report(benchmark::State& state) {
   state.counters["per_tween"] = benchmark::Counter(
       static_cast<double>(state.range(0)),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The tween step alone, as the loop's OnTweens hook runs it.
+void TimeTweenStep(benchmark::State& state, const std::vector<float>& values) {
+  TweenSystem& system = TweenSystem::Instance();
+  for (auto _ : state) {
+    system.OnTweens(kDt, kDt);
+    benchmark::DoNotOptimize(values.data());
+  }
+  Report(state);
 }
 
 // A whole headless engine frame with nothing but tweens in it.
@@ -46,17 +56,12 @@ void BM_EngineFrame_FloatPointer(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame_FloatPointer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The tween step alone, as the loop's OnTweens hook runs it.
+// Float-pointer tweens, stepped alone.
 void BM_TweenStep_FloatPointer(benchmark::State& state) {
   Engine::Init();
   std::vector<float> values(static_cast<size_t>(state.range(0)));
   AddFloatPointerTweens(values);
-  TweenSystem& system = TweenSystem::Instance();
-  for (auto _ : state) {
-    system.OnTweens(kDt, kDt);
-    benchmark::DoNotOptimize(values.data());
-  }
-  Report(state);
+  TimeTweenStep(state, values);
   Engine::Shutdown();
 }
 BENCHMARK(BM_TweenStep_FloatPointer)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -69,12 +74,7 @@ void BM_TweenStep_MixedEases(benchmark::State& state) {
     Tweens::To(&values[i], 1.0f, 1.0f + static_cast<float>(i % 5))
         .SetEase(static_cast<Ease>(i % static_cast<size_t>(Ease::Custom)))
         .SetLoops(-1, LoopType::Yoyo);
-  TweenSystem& system = TweenSystem::Instance();
-  for (auto _ : state) {
-    system.OnTweens(kDt, kDt);
-    benchmark::DoNotOptimize(values.data());
-  }
-  Report(state);
+  TimeTweenStep(state, values);
   Engine::Shutdown();
 }
 BENCHMARK(BM_TweenStep_MixedEases)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -88,12 +88,7 @@ void BM_TweenStep_FloatSetter(benchmark::State& state) {
     Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 2.0f)
         .SetLoops(-1, LoopType::Yoyo);
   }
-  TweenSystem& system = TweenSystem::Instance();
-  for (auto _ : state) {
-    system.OnTweens(kDt, kDt);
-    benchmark::DoNotOptimize(values.data());
-  }
-  Report(state);
+  TimeTweenStep(state, values);
   Engine::Shutdown();
 }
 BENCHMARK(BM_TweenStep_FloatSetter)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -128,12 +123,7 @@ void BM_TweenStep_Sequences(benchmark::State& state) {
     }
     seq.SetLoops(-1, LoopType::Yoyo);
   }
-  TweenSystem& system = TweenSystem::Instance();
-  for (auto _ : state) {
-    system.OnTweens(kDt, kDt);
-    benchmark::DoNotOptimize(values.data());
-  }
-  Report(state);
+  TimeTweenStep(state, values);
   Engine::Shutdown();
 }
 BENCHMARK(BM_TweenStep_Sequences)->Arg(10000)->Unit(benchmark::kMicrosecond);

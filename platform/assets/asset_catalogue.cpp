@@ -279,25 +279,21 @@ void AddEntry(Entry entry) {
 void AssetCatalogue::RegisterTemplate(std::string guid, std::string name,
                                       Resources::TemplateBuilder builder,
                                       std::vector<std::string> labels) {
-  Entry e;
-  e.guid = std::move(guid);
-  e.name = std::move(name);
-  e.kind = ResourceKind::Template;
-  e.builder = std::move(builder);
-  e.labels = std::move(labels);
-  AddEntry(std::move(e));
+  AddEntry({.guid = std::move(guid),
+            .name = std::move(name),
+            .kind = ResourceKind::Template,
+            .builder = std::move(builder),
+            .labels = std::move(labels)});
 }
 
 void AssetCatalogue::RegisterAsset(std::string guid, std::string name,
                                    Resources::AssetFactory factory,
                                    std::vector<std::string> labels) {
-  Entry e;
-  e.guid = std::move(guid);
-  e.name = std::move(name);
-  e.kind = ResourceKind::Asset;
-  e.factory = std::move(factory);
-  e.labels = std::move(labels);
-  AddEntry(std::move(e));
+  AddEntry({.guid = std::move(guid),
+            .name = std::move(name),
+            .kind = ResourceKind::Asset,
+            .factory = std::move(factory),
+            .labels = std::move(labels)});
 }
 
 std::string AssetCatalogue::GuidOf(std::string_view name) {

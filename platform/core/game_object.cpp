@@ -144,32 +144,28 @@ bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
   return handled;
 }
 
-GameObject* GameObject::Find(std::string_view name) {
+namespace {
+// The first active object, in ForEachGameObject's order, that matches.
+template <class Match>
+GameObject* FirstActive(Match match) {
   GameObject* found = nullptr;
   ForEachGameObject(
       [&](GameObject* go) {
-        if (go->name_ == name) {
-          found = go;
-          return false;
-        }
-        return true;
+        if (!match(go)) return true;
+        found = go;
+        return false;
       },
       false);
   return found;
 }
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+  return FirstActive([name](GameObject* go) { return go->name_ == name; });
+}
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-  GameObject* found = nullptr;
-  ForEachGameObject(
-      [&](GameObject* go) {
-        if (go->tag_ == tag) {
-          found = go;
-          return false;
-        }
-        return true;
-      },
-      false);
-  return found;
+  return FirstActive([tag](GameObject* go) { return go->tag_ == tag; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

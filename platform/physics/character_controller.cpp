@@ -4,17 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine {
 
 namespace {
-constexpr float kDegToRad = 0.0174532925f;
 constexpr int kSlideIterations = 4;
 constexpr int kRecoverIterations = 4;
 // Sweeps look this much past the skin so a capsule resting at the skin still finds its ground.
@@ -27,6 +28,21 @@ const Vector3 kUp(0, 1, 0);
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 Vector3 Horizontal(const Vector3& v) { return v - kUp * glm::dot(v, kUp); }
+
+// What the capsule collides with: every layer, no triggers, not itself.
+PhysicsWorld::QueryFilter SolidsBut(const Collider* self) {
+  PhysicsWorld::QueryFilter f;
+  f.layerMask = LayerMask::kAllLayers;
+  f.triggers = QueryTriggerInteraction::Ignore;
+  f.ignoreCollider = self;
+  return f;
+}
+
+// The capsule's radius and cylinder length at this scale; the radius follows the wider of x, z.
+void CapsuleSize(float radius, float height, const Vector3& scale, float& r, float& cylinder) {
+  r = std::max(1e-3f, std::fabs(radius) * MaxAbs(scale.x, scale.z));
+  cylinder = std::max(0.0f, std::fabs(height) * std::fabs(scale.y) - 2.0f * r);
+}
 
 // Closest hit of a capsule sweep that moves into a surface; touching surfaces the sweep moves
 // away from do not block it.
@@ -132,15 +148,13 @@ void CharacterController::Fields(FieldVisitor& v) {
 }
 
 void CharacterController::Dimensions(float& r, float& cylinder) const {
-  Vector3 s = transform()->lossyScale();
-  r = std::max(1e-3f, std::fabs(radius_) * MaxAbs(s.x, s.z));
-  cylinder = std::max(0.0f, std::fabs(height_) * std::fabs(s.y) - 2.0f * r);
+  CapsuleSize(radius_, height_, transform()->lossyScale(), r, cylinder);
 }
 
 std::unique_ptr<btCollisionShape> CharacterController::BuildShape(const Vector3& scale,
                                                                   btTransform& offset) {
-  float r = std::max(1e-3f, std::fabs(radius_) * MaxAbs(scale.x, scale.z));
-  float cylinder = std::max(0.0f, std::fabs(height_) * std::fabs(scale.y) - 2.0f * r);
+  float r, cylinder;
+  CapsuleSize(radius_, height_, scale, r, cylinder);
   offset = btTransform(btQuaternion::getIdentity(), ToBt(center_ * scale));
   return std::make_unique<btCapsuleShape>(r, cylinder);
 }
@@ -163,9 +177,7 @@ CharacterController::Cast CharacterController::Sweep(const Vector3& from, const 
   cb.world = w;
   cb.self = this;
   cb.selfObject = collisionObject();
-  cb.filter.layerMask = LayerMask::kAllLayers;
-  cb.filter.triggers = QueryTriggerInteraction::Ignore;
-  cb.filter.ignoreCollider = this;
+  cb.filter = SolidsBut(this);
   cb.dir = ToBt(dir);
   btTransform a(btQuaternion::getIdentity(), ToBt(from));
   btTransform b(btQuaternion::getIdentity(), ToBt(from + dir * distance));
@@ -181,7 +193,7 @@ CharacterController::Cast CharacterController::Sweep(const Vector3& from, const 
 
 bool CharacterController::WalkableAt(const Vector3& point, const Vector3& normal,
                                      float maxEdgeHeight) const {
-  float limit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad);
+  float limit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
   if (glm::dot(normal, kUp) >= limit - 1e-4f) return true;
   // A capsule resting on an edge sees a tilted normal: look at the surface under the point.
   if (glm::dot(normal, kUp) < kMinEdgeNormalY || point.y > maxEdgeHeight) return false;
@@ -189,10 +201,7 @@ bool CharacterController::WalkableAt(const Vector3& point, const Vector3& normal
   float len = glm::length(h);
   if (len < 1e-4f) return false;
   PhysicsWorld* w = PhysicsWorld::Current();
-  PhysicsWorld::QueryFilter f;
-  f.layerMask = LayerMask::kAllLayers;
-  f.triggers = QueryTriggerInteraction::Ignore;
-  f.ignoreCollider = this;
+  PhysicsWorld::QueryFilter f = SolidsBut(this);
   Vector3 probe = point - h / len * 0.02f + kUp * 0.05f;
   RaycastHit hit;
   if (!w || !w->Raycast(probe, -kUp, 0.1f, f, &hit)) return false;
@@ -202,10 +211,7 @@ bool CharacterController::WalkableAt(const Vector3& point, const Vector3& normal
 Vector3 CharacterController::Recover(const Vector3& start) const {
   PhysicsWorld* w = PhysicsWorld::Current();
   if (!w || !enableOverlapRecovery) return start;
-  PhysicsWorld::QueryFilter f;
-  f.layerMask = LayerMask::kAllLayers;
-  f.triggers = QueryTriggerInteraction::Ignore;
-  f.ignoreCollider = this;
+  PhysicsWorld::QueryFilter f = SolidsBut(this);
   Vector3 c = start;
   for (int i = 0; i < kRecoverIterations; ++i) {
     btTransform pose(btQuaternion::getIdentity(), ToBt(c));
@@ -257,27 +263,41 @@ CharacterController::Attempt CharacterController::Try(const Vector3& start,
     }
   }
 
-  // Across.
-  Vector3 remaining = horizontal;
-  for (int i = 0; i < kSlideIterations; ++i) {
-    float len = glm::length(remaining);
-    if (len < 1e-6f) break;
-    Vector3 dir = remaining / len;
+  // Moves the capsule along motion up to the skin of the first surface in the way. Empty when
+  // the whole motion was made (or there was next to none); else the hit, recorded under flag.
+  struct Leg {
+    Cast hit;
+    Vector3 dir;
+    float len, moved;
+  };
+  auto slide = [&](const Vector3& motion, CollisionFlags flag) -> std::optional<Leg> {
+    float len = glm::length(motion);
+    if (len < 1e-6f) return std::nullopt;
+    Vector3 dir = motion / len;
     Cast r = Sweep(c, dir, len + skin + kContactOffset);
     if (!r.hit) {
-      c += remaining;
+      c += motion;
       travelled += len;
-      break;
+      return std::nullopt;
     }
     float moved = std::clamp(r.distance - skin, 0.0f, len);
     c += dir * moved;
     travelled += moved;
-    a.flags = a.flags | CollisionFlags::Sides;
+    a.flags = a.flags | flag;
     record(r);
+    return Leg{r, dir, len, moved};
+  };
+
+  // Across.
+  Vector3 remaining = horizontal;
+  for (int i = 0; i < kSlideIterations; ++i) {
+    std::optional<Leg> leg = slide(remaining, CollisionFlags::Sides);
+    if (!leg) break;
+    const Cast& r = leg->hit;
     Vector3 n = Horizontal(r.normal);
     float nl = glm::length(n);
     n = nl > 1e-4f ? n / nl : r.normal;
-    remaining = dir * (len - moved);
+    remaining = leg->dir * (leg->len - leg->moved);
     remaining -= n * glm::dot(remaining, n);
     if (glm::dot(remaining, horizontal) <= 0) break;
   }
@@ -288,20 +308,9 @@ CharacterController::Attempt CharacterController::Try(const Vector3& start,
     Vector3 motion = -kUp * down;
     bool first = true;
     for (int i = 0; i < kSlideIterations; ++i) {
-      float len = glm::length(motion);
-      if (len < 1e-6f) break;
-      Vector3 dir = motion / len;
-      Cast r = Sweep(c, dir, len + skin + kContactOffset);
-      if (!r.hit) {
-        c += motion;
-        travelled += len;
-        break;
-      }
-      float moved = std::clamp(r.distance - skin, 0.0f, len);
-      c += dir * moved;
-      travelled += moved;
-      a.flags = a.flags | CollisionFlags::Below;
-      record(r);
+      std::optional<Leg> leg = slide(motion, CollisionFlags::Below);
+      if (!leg) break;
+      const Cast& r = leg->hit;
       bool walkable = WalkableAt(r.point, r.normal, groundLevel + std::max(0.0f, stepOffset));
       if (first && !walkable && stepUp > 0) a.steepLanding = true;
       first = false;
@@ -309,7 +318,7 @@ CharacterController::Attempt CharacterController::Try(const Vector3& start,
         a.onWalkable = true;
         break;
       }
-      motion = dir * (len - moved);
+      motion = leg->dir * (leg->len - leg->moved);
       motion -= r.normal * glm::dot(motion, r.normal);
     }
   }

@@ -10,13 +10,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 // Bullet keeps convex shapes this far apart; boxes keep it inside their extents.
 constexpr float kBoxMargin = 0.04f;
 constexpr float kHullMargin = 0.01f;
@@ -222,7 +222,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scal
 float SphereCollider::MassWeight() const {
   Vector3 sc = builtScale();
   float r = std::fabs(radius_) * std::max(MaxAbs(sc.x, sc.y), std::fabs(sc.z));
-  return 4.0f / 3.0f * kPi * r * r * r;
+  return 4.0f / 3.0f * Mathf::PI * r * r * r;
 }
 
 // ---- capsule --------------------------------------------------------------------------------
@@ -278,7 +278,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vector3& sca
 float CapsuleCollider::MassWeight() const {
   float r, cylinder;
   CapsuleDims(builtScale(), radius_, height_, direction_, r, cylinder);
-  return kPi * r * r * cylinder + 4.0f / 3.0f * kPi * r * r * r;
+  return Mathf::PI * r * r * cylinder + 4.0f / 3.0f * Mathf::PI * r * r * r;
 }
 
 // ---- mesh -----------------------------------------------------------------------------------

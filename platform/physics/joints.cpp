@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -16,8 +17,6 @@
 namespace engine {
 
 namespace {
-constexpr float kDegToRad = 0.0174532925f;
-constexpr float kPi = 3.14159265358979f;
 // Limit rows start this far before the limit, so a fast swing stops at it instead of past it.
 constexpr float kAngularMargin = 0.15f;
 constexpr float kLinearMargin = 0.05f;
@@ -43,8 +42,8 @@ btQuaternion JointRotation(const Vector3& axis, const Vector3& secondary) {
 }
 
 float WrapPi(float a) {
-  while (a > kPi) a -= 2 * kPi;
-  while (a < -kPi) a += 2 * kPi;
+  while (a > Mathf::PI) a -= 2 * Mathf::PI;
+  while (a < -Mathf::PI) a += 2 * Mathf::PI;
   return a;
 }
 }  // namespace
@@ -527,10 +526,10 @@ void ConfigurableJoint::Describe(Setup& s) const {
   s.angular[1] = angularYMotion;
   s.angular[2] = angularZMotion;
   s.linearLimit = std::fabs(linearLimit.limit);
-  s.twistLow = std::clamp(lowAngularXLimit.limit, -180.0f, 180.0f) * kDegToRad;
-  s.twistHigh = std::clamp(highAngularXLimit.limit, -180.0f, 180.0f) * kDegToRad;
-  s.swingY = std::clamp(std::fabs(angularYLimit.limit), 0.0f, 180.0f) * kDegToRad;
-  s.swingZ = std::clamp(std::fabs(angularZLimit.limit), 0.0f, 180.0f) * kDegToRad;
+  s.twistLow = std::clamp(lowAngularXLimit.limit, -180.0f, 180.0f) * Mathf::Deg2Rad;
+  s.twistHigh = std::clamp(highAngularXLimit.limit, -180.0f, 180.0f) * Mathf::Deg2Rad;
+  s.swingY = std::clamp(std::fabs(angularYLimit.limit), 0.0f, 180.0f) * Mathf::Deg2Rad;
+  s.swingZ = std::clamp(std::fabs(angularZLimit.limit), 0.0f, 180.0f) * Mathf::Deg2Rad;
   const JointDrive* drives[3];
   if (rotationDriveMode == RotationDriveMode::Slerp) {
     drives[0] = drives[1] = drives[2] = &slerpDrive;

@@ -66,10 +66,15 @@ void Rigidbody::Fields(FieldVisitor& v) {
 
 // ---- settings -------------------------------------------------------------------------------
 
-void Rigidbody::SetMass(float mass) {
-  mass_ = std::max(1e-7f, mass);
+// The world recomputes mass, centre and inertia before the body is next used.
+void Rigidbody::MassPropertiesChanged() {
   if (PhysicsWorld* w = PhysicsWorld::Current())
     if (body_) w->MarkCompoundDirty(this);
+}
+
+void Rigidbody::SetMass(float mass) {
+  mass_ = std::max(1e-7f, mass);
+  MassPropertiesChanged();
 }
 
 void Rigidbody::SetUseGravity(bool use) {
@@ -237,14 +242,12 @@ Vector3 Rigidbody::centerOfMass() const {
 void Rigidbody::SetCenterOfMass(const Vector3& localPoint) {
   customCenterOfMass_ = true;
   centerOfMass_ = localPoint;
-  if (PhysicsWorld* w = PhysicsWorld::Current())
-    if (body_) w->MarkCompoundDirty(this);
+  MassPropertiesChanged();
 }
 
 void Rigidbody::ResetCenterOfMass() {
   customCenterOfMass_ = false;
-  if (PhysicsWorld* w = PhysicsWorld::Current())
-    if (body_) w->MarkCompoundDirty(this);
+  MassPropertiesChanged();
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
@@ -260,14 +263,12 @@ Vector3 Rigidbody::inertiaTensor() const {
 void Rigidbody::SetInertiaTensor(const Vector3& principalMoments) {
   customInertia_ = true;
   inertia_ = glm::max(principalMoments, Vector3(0));
-  if (PhysicsWorld* w = PhysicsWorld::Current())
-    if (body_) w->MarkCompoundDirty(this);
+  MassPropertiesChanged();
 }
 
 void Rigidbody::ResetInertiaTensor() {
   customInertia_ = false;
-  if (PhysicsWorld* w = PhysicsWorld::Current())
-    if (body_) w->MarkCompoundDirty(this);
+  MassPropertiesChanged();
 }
 
 Quaternion Rigidbody::inertiaTensorRotation() const {

@@ -161,6 +161,7 @@ class Rigidbody : public Component {
   Vector3 MaskAngular(const Vector3& w) const;
   void ApplySettingsToBody();
   void Wake();
+  void MassPropertiesChanged();
 
   // Settings.
   float mass_ = 1.0f;

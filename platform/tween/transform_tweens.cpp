@@ -52,28 +52,32 @@ Tween MakeQuat(Transform* t, Channel channel, const Quaternion& q, float duratio
   return Handle(Make(t, Kind::Transform, channel, end, 4, duration));
 }
 
-Tween MakePunch(Transform* t, Channel channel, const Vector3& punch, float duration, int vibrato,
-                float elasticity) {
-  const float end[3] = {punch.x, punch.y, punch.z};
-  const uint32_t slot = Make(t, Kind::Punch, channel, end, 3, duration);
-  if (slot == kNone) return {};
+// Punches and shakes run linear unless an ease is set, and swing at least once.
+uint32_t MakeSwing(Transform* t, Kind kind, Channel channel, const Vector3& v, float duration,
+                   int vibrato) {
+  const float end[3] = {v.x, v.y, v.z};
+  const uint32_t slot = Make(t, kind, channel, end, 3, duration);
+  if (slot == kNone) return kNone;
   TweenSystem& s = TweenSystem::Instance();
   s.HotAt(slot).ease = Ease::Linear;
-  Cold& c = s.ColdAt(slot);
-  c.vibrato = vibrato > 0 ? vibrato : 1;
+  s.ColdAt(slot).vibrato = vibrato > 0 ? vibrato : 1;
+  return slot;
+}
+
+Tween MakePunch(Transform* t, Channel channel, const Vector3& punch, float duration, int vibrato,
+                float elasticity) {
+  const uint32_t slot = MakeSwing(t, Kind::Punch, channel, punch, duration, vibrato);
+  if (slot == kNone) return {};
+  Cold& c = TweenSystem::Instance().ColdAt(slot);
   c.elasticity = elasticity < 0 ? 0 : (elasticity > 1 ? 1 : elasticity);
   return Handle(slot);
 }
 
 Tween MakeShake(Transform* t, Channel channel, const Vector3& strength, float duration, int vibrato,
                 float randomness, bool fadeOut) {
-  const float end[3] = {strength.x, strength.y, strength.z};
-  const uint32_t slot = Make(t, Kind::Shake, channel, end, 3, duration);
+  const uint32_t slot = MakeSwing(t, Kind::Shake, channel, strength, duration, vibrato);
   if (slot == kNone) return {};
-  TweenSystem& s = TweenSystem::Instance();
-  s.HotAt(slot).ease = Ease::Linear;
-  Cold& c = s.ColdAt(slot);
-  c.vibrato = vibrato > 0 ? vibrato : 1;
+  Cold& c = TweenSystem::Instance().ColdAt(slot);
   c.randomness = randomness < 0 ? 0 : (randomness > 180 ? 180 : randomness);
   c.fadeOut = fadeOut;
   return Handle(slot);

@@ -47,13 +47,19 @@ Tween CreateVector(int components, bool quaternion, std::function<void(float*)> 
 
 namespace {
 
-bool MatchesInt(const Cold& c, int id) { return c.idKind == IdKind::Int && c.intId == id; }
-bool MatchesString(const Cold& c, std::string_view id) {
-  return c.idKind == IdKind::String && c.stringId == id;
+// Which tweens a call picks: those given the id, or for a pointer, also those aimed at it.
+auto IntId(int id) {
+  return [id](const Cold& c) { return c.idKind == IdKind::Int && c.intId == id; };
 }
-bool MatchesPointer(const Cold& c, const void* p) {
-  return p && (c.target == p || (c.idKind == IdKind::Pointer && c.pointerId == p));
+auto StringId(std::string_view id) {
+  return [id](const Cold& c) { return c.idKind == IdKind::String && c.stringId == id; };
 }
+auto PointerId(const void* p) {
+  return [p](const Cold& c) {
+    return p && (c.target == p || (c.idKind == IdKind::Pointer && c.pointerId == p));
+  };
+}
+bool AnyTween(const Cold&) { return true; }
 
 template <class Match>
 int KillMatching(Match match, bool complete) {
@@ -111,64 +117,34 @@ engine::Sequence Tweens::Sequence() {
   return s.MakeHandle<engine::Sequence>(s.Allocate(Kind::Sequence, 0));
 }
 
-int Tweens::Kill(int id, bool complete) {
-  return KillMatching([id](const Cold& c) { return MatchesInt(c, id); }, complete);
-}
+int Tweens::Kill(int id, bool complete) { return KillMatching(IntId(id), complete); }
 int Tweens::Kill(std::string_view id, bool complete) {
-  return KillMatching([id](const Cold& c) { return MatchesString(c, id); }, complete);
+  return KillMatching(StringId(id), complete);
 }
 int Tweens::Kill(const void* targetOrId, bool complete) {
-  return KillMatching([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); },
-                      complete);
+  return KillMatching(PointerId(targetOrId), complete);
 }
-int Tweens::KillAll(bool complete) {
-  return KillMatching([](const Cold&) { return true; }, complete);
-}
+int Tweens::KillAll(bool complete) { return KillMatching(AnyTween, complete); }
 
-int Tweens::Complete(int id) {
-  return CompleteMatching([id](const Cold& c) { return MatchesInt(c, id); });
-}
-int Tweens::Complete(std::string_view id) {
-  return CompleteMatching([id](const Cold& c) { return MatchesString(c, id); });
-}
-int Tweens::Complete(const void* targetOrId) {
-  return CompleteMatching([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); });
-}
+int Tweens::Complete(int id) { return CompleteMatching(IntId(id)); }
+int Tweens::Complete(std::string_view id) { return CompleteMatching(StringId(id)); }
+int Tweens::Complete(const void* targetOrId) { return CompleteMatching(PointerId(targetOrId)); }
 
-int Tweens::Pause(int id) {
-  return SetPlaying([id](const Cold& c) { return MatchesInt(c, id); }, false);
-}
-int Tweens::Pause(std::string_view id) {
-  return SetPlaying([id](const Cold& c) { return MatchesString(c, id); }, false);
-}
-int Tweens::Pause(const void* targetOrId) {
-  return SetPlaying([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); }, false);
-}
-int Tweens::Play(int id) {
-  return SetPlaying([id](const Cold& c) { return MatchesInt(c, id); }, true);
-}
-int Tweens::Play(std::string_view id) {
-  return SetPlaying([id](const Cold& c) { return MatchesString(c, id); }, true);
-}
-int Tweens::Play(const void* targetOrId) {
-  return SetPlaying([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); }, true);
-}
-int Tweens::PauseAll() {
-  return SetPlaying([](const Cold&) { return true; }, false);
-}
-int Tweens::PlayAll() {
-  return SetPlaying([](const Cold&) { return true; }, true);
-}
+int Tweens::Pause(int id) { return SetPlaying(IntId(id), false); }
+int Tweens::Pause(std::string_view id) { return SetPlaying(StringId(id), false); }
+int Tweens::Pause(const void* targetOrId) { return SetPlaying(PointerId(targetOrId), false); }
+int Tweens::Play(int id) { return SetPlaying(IntId(id), true); }
+int Tweens::Play(std::string_view id) { return SetPlaying(StringId(id), true); }
+int Tweens::Play(const void* targetOrId) { return SetPlaying(PointerId(targetOrId), true); }
+int Tweens::PauseAll() { return SetPlaying(AnyTween, false); }
+int Tweens::PlayAll() { return SetPlaying(AnyTween, true); }
 
-bool Tweens::IsTweening(int id, bool alsoPlaying) {
-  return AnyTweening([id](const Cold& c) { return MatchesInt(c, id); }, alsoPlaying);
-}
+bool Tweens::IsTweening(int id, bool alsoPlaying) { return AnyTweening(IntId(id), alsoPlaying); }
 bool Tweens::IsTweening(std::string_view id, bool alsoPlaying) {
-  return AnyTweening([id](const Cold& c) { return MatchesString(c, id); }, alsoPlaying);
+  return AnyTweening(StringId(id), alsoPlaying);
 }
 bool Tweens::IsTweening(const void* targetOrId, bool alsoPlaying) {
-  return AnyTweening([targetOrId](const Cold& c) { return MatchesPointer(c, targetOrId); },
-                     alsoPlaying);
+  return AnyTweening(PointerId(targetOrId), alsoPlaying);
 }
 
 int Tweens::ActiveCount() { return TweenSystem::Instance().activeCount(); }

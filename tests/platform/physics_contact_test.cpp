@@ -1,12 +1,7 @@
 #include "tests/platform/physics_rig.h"
 
 using namespace engine;
-using physics_rig::Ball;
-using physics_rig::Body;
-using physics_rig::Box;
-using physics_rig::Ground;
-using physics_rig::Named;
-using physics_rig::Recorder;
+using namespace physics_rig;
 
 namespace {
 

@@ -3,10 +3,7 @@
 #include "tests/platform/physics_rig.h"
 
 using namespace engine;
-using physics_rig::Ball;
-using physics_rig::Body;
-using physics_rig::Box;
-using physics_rig::Ground;
+using namespace physics_rig;
 
 namespace {
 
