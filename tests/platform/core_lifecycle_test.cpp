@@ -283,3 +283,17 @@ TEST_F(CoreTest, PauseAndQuitReachActiveEnabledComponentsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreTest, InstantiatedDisabledComponentWakesButIsNotEnabledOrStarted) {
+  auto* original = GameObject::CreateTemplate("sleeper");
+  original->AddComponent<Probe>()->SetEnabled(false);
+  auto* copy = Instantiate(original);
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe.Awake"}));
+  Engine::RunFrames(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"probe.Awake"}));
+  EXPECT_FALSE(copy->GetComponent<Probe>()->enabled());
+}
+
+}  // namespace
