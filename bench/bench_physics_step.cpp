@@ -174,7 +174,7 @@ void RunScene(benchmark::State& state, bool withWheelsAndJoints) {
   int awake = 0;
   for (const Car& c : cars) awake += c.body->IsSleeping() ? 0 : 1;
   state.counters["cars_awake"] = awake;
-  state.counters["manifolds"] = world->world()->getDispatcher()->getNumManifolds();
+  state.counters["manifolds"] = world->ContactManifoldCount();
   Engine::Shutdown();
 }
 

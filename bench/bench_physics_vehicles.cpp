@@ -136,7 +136,7 @@ void BM_Wheels_SixCarsDriving(benchmark::State& state) {
     speed += glm::length(c.body->velocity()) / 6;
   }
   state.counters["clearance"] = lowest;
-  state.counters["manifolds"] = world->world()->getDispatcher()->getNumManifolds();
+  state.counters["manifolds"] = world->ContactManifoldCount();
   state.counters["mean_speed"] = speed;
   Engine::Shutdown();
 }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/audio_group.h"
-#include "foundation/audio_master.h"
+#include "foundation/audio/audio_group.h"
+#include "foundation/audio/audio_master.h"
 #include "platform/assets/resources.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/log.h"

@@ -3,7 +3,7 @@
 #include "content/audio_content.h"
 #include "content/boot_scene.h"
 #include "content/vehicle_content.h"
-#include "foundation/game_layers.h"
+#include "foundation/util/game_layers.h"
 #include "platform/core/layers.h"
 
 namespace tervane::content {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/audio_utility.h"
+#include "foundation/audio/audio_utility.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"

@@ -97,6 +97,12 @@ void RemoveFromLists(Component* c) {
   for (int h = 0; h < 3; ++h) RemoveFromList(c, h);
 }
 
+// Over a copy: a system may add or remove systems while it runs.
+template <class Hook, class... Args>
+void RunSystems(Hook hook, const Args&... args) {
+  for (System* s : std::vector<System*>(E().systems)) (s->*hook)(args...);
+}
+
 void NotifyDestroyed(Object* o) {
   for (System* s : E().systems) s->OnObjectDestroyed(o);
 }
@@ -328,6 +334,10 @@ void ProcessDestroyQueue() {
 
 }  // namespace
 
+namespace internal {
+void DestroyTrees(const std::vector<GameObject*>& roots) { DestroyTreesNow(roots); }
+}  // namespace internal
+
 void Destroy(Object* object, float delaySeconds) {
   if (!IsAlive(object)) return;
   if (!Engine::IsRunning()) {
@@ -342,103 +352,6 @@ void Destroy(Object* object, float delaySeconds) {
 }
 
 void DestroyImmediate(Object* object) { DestroyNow(object); }
-
-// ---- cloning --------------------------------------------------------------------------------
-
-namespace {
-
-class RemapVisitor : public FieldVisitor {
- public:
-  explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
-  void Value(const char*, bool&) override {}
-  void Value(const char*, int&) override {}
-  void Value(const char*, int64_t&) override {}
-  void Value(const char*, float&) override {}
-  void Value(const char*, double&) override {}
-  void Value(const char*, std::string&) override {}
-  void Value(const char*, Vector2&) override {}
-  void Value(const char*, Vector3&) override {}
-  void Value(const char*, Vector4&) override {}
-  void Value(const char*, Quaternion&) override {}
-  void Value(const char*, Color&) override {}
-  void Ref(const char*, RefBase& ref) override {
-    auto it = map_.find(ref.GetObject());
-    if (it != map_.end()) ref.Reset(it->second);
-  }
-  bool BeginObject(const char*) override { return true; }
-  void EndObject() override {}
-  size_t BeginArray(const char*, size_t size) override { return size; }
-  void EndArray() override {}
-
- private:
-  const std::unordered_map<const Object*, Object*>& map_;
-};
-
-GameObject* CloneTree(const GameObject* src, Transform* parent,
-                      std::unordered_map<const Object*, Object*>& map,
-                      std::vector<Component*>& clones) {
-  GameObject* go = GameObject::CreateTemplate(src->name());  // inert until placed
-  go->SetTag(src->tag());
-  go->SetLayer(src->layer());
-  map[src] = go;
-  Transform* t = go->transform();
-  const Transform* st = src->transform();
-  map[st] = t;
-  t->SetLocalPositionAndRotation(st->localPosition(), st->localRotation());
-  t->SetLocalScale(st->localScale());
-  if (parent) t->SetParent(parent, false);
-  for (size_t i = 1; i < src->components().size(); ++i) {
-    const Component* sc = src->components()[i].get();
-    if (!sc->IsAlive()) continue;
-    auto copy = sc->Clone();
-    map[sc] = copy.get();
-    clones.push_back(copy.get());
-    go->Attach(std::move(copy));
-  }
-  for (Transform* child : st->children()) CloneTree(child->gameObject(), t, map, clones);
-  if (!src->activeSelf()) go->SetActive(false);
-  return go;
-}
-
-}  // namespace
-
-GameObject* InstantiateObject(const GameObject* original, Transform* parent,
-                              bool worldPositionStays, const Vector3* position,
-                              const Quaternion* rotation) {
-  if (!IsAlive(original)) {
-    Log::Error("The object you want to instantiate is null.");
-    return nullptr;
-  }
-  std::unordered_map<const Object*, Object*> map;
-  std::vector<Component*> clones;
-  GameObject* root = CloneTree(original, nullptr, map, clones);
-  RemapVisitor remap(map);
-  for (Component* c : clones) c->Fields(remap);
-  root->SetName(original->name() + "(Clone)");
-  Transform* t = root->transform();
-  // Placement: still a template (inert) while it is moved into place.
-  if (parent) {
-    t->SetParent(parent, worldPositionStays);
-  }
-  if (position) t->SetPosition(*position);
-  if (rotation) t->SetRotation(*rotation);
-  bool wasActive = root->activeSelf();
-  if (wasActive) root->activeSelf_ = false;  // no lifecycle until fully placed
-  internal::SetTemplateFlag(root, false);
-  if (!parent) internal::AddRoot(root, internal::ActiveSceneForNewObjects());
-  // Children's flags were refreshed inactive; turn the root on to run every Awake and OnEnable.
-  if (wasActive) root->SetActive(true);
-  return root;
-}
-
-namespace detail {
-int IndexOfComponent(const Component* c) {
-  const auto& comps = c->gameObject()->components();
-  for (size_t i = 0; i < comps.size(); ++i)
-    if (comps[i].get() == c) return static_cast<int>(i);
-  return 0;
-}
-}  // namespace detail
 
 // ---- finds ----------------------------------------------------------------------------------
 
@@ -494,8 +407,7 @@ void Engine::Shutdown() {
   for (auto& [ptr, owned] : e.objects)
     if (!ptr->transform()->parent()) rest.push_back(ptr);
   DestroyTreesNow(rest);
-  auto systems = e.systems;
-  for (System* s : systems) s->OnShutdown();
+  RunSystems(&System::OnShutdown);
   RoutineScheduler::Reset();
   e.frameDepth = 0;
   FlushDead();
@@ -556,9 +468,9 @@ void Engine::Frame() {
   e.inFrame = true;
   ++e.frameDepth;
   MainThreadDispatcher::Drain();
-  for (System* s : std::vector<System*>(e.systems)) s->OnFrameStart();
+  RunSystems(&System::OnFrameStart);
   SceneManager::ProcessPendingLoad();
-  for (System* s : std::vector<System*>(e.systems)) s->OnInput();
+  RunSystems(&System::OnInput);
   RunStarts();
 
   e.fixedAccumulator += Time::deltaTime_;
@@ -569,8 +481,8 @@ void Engine::Frame() {
     Time::inFixed_ = true;
     RunList(Component::kFixed, [](Component* c) { c->FixedUpdate(); });
     float dt = Time::fixedDeltaTime_;
-    for (System* s : std::vector<System*>(e.systems)) s->OnPhysicsStep(dt);
-    for (System* s : std::vector<System*>(e.systems)) s->OnAfterPhysicsStep(dt);
+    RunSystems(&System::OnPhysicsStep, dt);
+    RunSystems(&System::OnAfterPhysicsStep, dt);
     RoutineScheduler::StepFixed();
     Time::inFixed_ = false;
   }
@@ -578,13 +490,12 @@ void Engine::Frame() {
   RunStarts();
   RunList(Component::kUpdate, [](Component* c) { c->Update(); });
   RoutineScheduler::StepFrame();
-  for (System* s : std::vector<System*>(e.systems))
-    s->OnTweens(Time::deltaTime_, Time::unscaledDeltaTime_);
-  for (System* s : std::vector<System*>(e.systems)) s->OnAnimators(Time::deltaTime_);
+  RunSystems(&System::OnTweens, Time::deltaTime_, Time::unscaledDeltaTime_);
+  RunSystems(&System::OnAnimators, Time::deltaTime_);
   RunList(Component::kLate, [](Component* c) { c->LateUpdate(); });
-  for (System* s : std::vector<System*>(e.systems)) s->OnRender();
+  RunSystems(&System::OnRender);
   RoutineScheduler::StepEndOfFrame();
-  for (System* s : std::vector<System*>(e.systems)) s->OnEndOfFrame();
+  RunSystems(&System::OnEndOfFrame);
   ProcessDestroyQueue();
   --e.frameDepth;
   e.inFrame = false;
@@ -632,187 +543,6 @@ void Engine::SendApplicationQuit() {
   for (auto& ref : ActiveComponents())
     if (Component* c = ref.get())
       if (c->isActiveAndEnabled()) c->OnApplicationQuit();
-}
-
-// ---- scenes ---------------------------------------------------------------------------------
-
-namespace {
-
-struct BuildEntry {
-  std::string name;
-  SceneBuilder builder;
-};
-
-struct SceneState {
-  std::vector<BuildEntry> build;
-  std::unique_ptr<Scene> active;
-  std::unique_ptr<Scene> ddol;
-  int pendingIndex = -1;
-  std::shared_ptr<AsyncOperation> pendingAsync;
-  int asyncFrames = 2;
-};
-
-SceneState& SS() {
-  static SceneState s;
-  return s;
-}
-
-}  // namespace
-
-int SceneManager::AddToBuild(std::string name, SceneBuilder builder) {
-  SS().build.push_back({std::move(name), std::move(builder)});
-  return static_cast<int>(SS().build.size()) - 1;
-}
-
-void SceneManager::ClearBuild() { SS().build.clear(); }
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(SS().build.size()); }
-
-int SceneManager::BuildIndexOf(std::string_view name) {
-  for (size_t i = 0; i < SS().build.size(); ++i)
-    if (SS().build[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-Scene& SceneManager::GetActiveScene() {
-  auto& s = SS();
-  if (!s.active) {
-    s.active = std::make_unique<Scene>();
-    s.active->name_ = "Untitled";
-  }
-  return *s.active;
-}
-
-Scene& SceneManager::dontDestroyOnLoadScene() {
-  auto& s = SS();
-  if (!s.ddol) {
-    s.ddol = std::make_unique<Scene>();
-    s.ddol->name_ = "DontDestroyOnLoad";
-  }
-  return *s.ddol;
-}
-
-void SceneManager::DontDestroyOnLoad(GameObject* object) {
-  if (!IsAlive(object)) return;
-  if (object->transform()->parent()) {
-    Log::Warning(
-        "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
-    return;
-  }
-  Scene* target = &dontDestroyOnLoadScene();
-  if (object->scene_ == target) return;
-  internal::RemoveRoot(object);
-  internal::AddRoot(object, target);
-}
-
-void SceneManager::LoadScene(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-    Log::Error("Scene with build index " + std::to_string(buildIndex) +
-               " couldn't be loaded because it is not in the build list");
-    return;
-  }
-  SS().pendingIndex = buildIndex;
-  SS().pendingAsync.reset();
-}
-
-void SceneManager::LoadScene(std::string_view name) {
-  int index = BuildIndexOf(name);
-  if (index < 0) {
-    Log::Error("Scene '" + std::string(name) +
-               "' couldn't be loaded because it is not in the build list");
-    return;
-  }
-  LoadScene(index);
-}
-
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-  auto op = std::make_shared<AsyncOperation>();
-  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-    Log::Error("Scene with build index " + std::to_string(buildIndex) +
-               " couldn't be loaded because it is not in the build list");
-    return nullptr;
-  }
-  op->buildIndex_ = buildIndex;
-  op->framesLeft_ = SS().asyncFrames;
-  SS().pendingAsync = op;
-  SS().pendingIndex = -1;
-  return op;
-}
-
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
-  int index = BuildIndexOf(name);
-  if (index < 0) {
-    Log::Error("Scene '" + std::string(name) +
-               "' couldn't be loaded because it is not in the build list");
-    return nullptr;
-  }
-  return LoadSceneAsync(index);
-}
-
-void SceneManager::SetAsyncLoadFrames(int frames) { SS().asyncFrames = std::max(0, frames); }
-
-bool SceneManager::IsLoadPending() {
-  return SS().pendingIndex >= 0 || SS().pendingAsync != nullptr;
-}
-
-namespace {
-
-void ActivateScene(int index) {
-  auto& s = SS();
-  // Unload: every OnDisable of the old scene, then every OnDestroy.
-  if (s.active) {
-    auto roots = s.active->GetRootGameObjects();
-    DestroyTreesNow(roots);
-  }
-  auto scene = std::make_unique<Scene>();
-  scene->name_ = s.build[index].name;
-  scene->buildIndex_ = index;
-  scene->loaded_ = false;  // objects wait for the whole scene before their Awake
-  if (s.active) {
-    // Handles and pointers to the old scene object must stay valid for the frame.
-    static std::vector<std::unique_ptr<Scene>> retired;
-    retired.push_back(std::move(s.active));
-  }
-  s.active = std::move(scene);
-  s.build[index].builder(*s.active);
-  s.active->loaded_ = true;
-  GameObject::WakeTrees(s.active->GetRootGameObjects());
-}
-
-}  // namespace
-
-void SceneManager::ProcessPendingLoad() {
-  auto& s = SS();
-  if (s.pendingIndex >= 0) {
-    int index = s.pendingIndex;
-    s.pendingIndex = -1;
-    ActivateScene(index);
-    return;
-  }
-  if (auto op = s.pendingAsync) {
-    if (op->framesLeft_ > 0) {
-      --op->framesLeft_;
-      int total = std::max(1, SS().asyncFrames);
-      op->progress_ =
-          0.9f * (1.0f - static_cast<float>(op->framesLeft_) / static_cast<float>(total));
-      return;
-    }
-    op->progress_ = 0.9f;
-    if (!op->allowSceneActivation) return;
-    s.pendingAsync.reset();
-    ActivateScene(op->buildIndex_);
-    op->progress_ = 1.0f;
-    op->done_ = true;
-    if (op->completed) op->completed(*op);
-  }
-}
-
-void SceneManager::Reset() {
-  auto& s = SS();
-  s.active.reset();
-  s.ddol.reset();
-  s.pendingIndex = -1;
-  s.pendingAsync.reset();
-  s.asyncFrames = 2;
 }
 
 }  // namespace engine

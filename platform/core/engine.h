@@ -158,8 +158,6 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 
 namespace detail {
 int IndexOfComponent(const Component* c);
-std::vector<int> PathFromRoot(const Transform* t);
-Transform* FollowPath(Transform* root, const std::vector<int>& path);
 }  // namespace detail
 
 template <class T>

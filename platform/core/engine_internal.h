@@ -1,6 +1,7 @@
 #pragma once
 // Engine bookkeeping shared by the core's own files; not for game code.
 #include <memory>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -16,6 +17,8 @@ void ActivateComponent(Component* c);
 void DeactivateComponent(Component* c);
 void OnComponentEnabledChanged(Component* c);
 void StopRoutinesOf(Component* c);
+// Every OnDisable of the trees, then every OnDestroy; then their handles read as none.
+void DestroyTrees(const std::vector<GameObject*>& roots);
 Scene* ActiveSceneForNewObjects();
 }  // namespace internal
 }  // namespace engine

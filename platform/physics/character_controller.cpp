@@ -10,7 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_internal.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine {
@@ -60,7 +60,7 @@ struct CapsuleSweep : btCollisionWorld::ConvexResultCallback {
            btCollisionWorld::ConvexResultCallback::needsCollision(proxy);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-    Collider* c = world->ColliderOf(r.m_hitCollisionObject, r.m_localShapeInfo);
+    Collider* c = physics_internal::HitCollider(*world, r.m_hitCollisionObject, r.m_localShapeInfo);
     if (!c || c == self || !world->Accepts(c, filter) || !world->ShouldCollide(self, c))
       return m_closestHitFraction;
     btVector3 n = normalInWorld

@@ -11,7 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/exact_raycast.h"
+#include "platform/physics/physics_world_internal.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion_math.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_internal.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_internal.h"
 
 namespace engine {
 

@@ -9,6 +9,14 @@
 // poses are written to their transforms -> post-step callbacks -> trigger and collision
 // callbacks.
 //
+// The world's work is split by job: physics_world.cpp (lifetime, listeners, lookups),
+// physics_world_pairs.cpp (which objects may touch: pairing rules, layer matrix, ignored pairs),
+// physics_world_bodies.cpp (registration, compound shapes, mass properties),
+// physics_world_step.cpp (sync, the step, write-back, the fast-motion sweep),
+// physics_world_contacts.cpp (contact materials, Enter/Stay/Exit), physics_world_queries.cpp
+// (rays, sweeps, overlaps) and exact_raycast.cpp (exact ray entry into boxes, spheres and
+// capsules). physics_world_internal.h holds what they share; Bullet's headers stay behind it.
+//
 // Every body's shape is a btCompoundShape (child i = colliders()[i], shifted into the body's
 // centre-of-mass frame); static colliders and triggers are plain btCollisionObjects. Shapes carry
 // their Collider in the user pointer. The world owns Bullet's global hooks (contact-added,
@@ -16,8 +24,6 @@
 //
 // Ownership: components own their Bullet objects (shapes, bodies); the world only adds and
 // removes them, and on shutdown takes every object out and tells the components to let go.
-#include <btBulletDynamicsCommon.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,26 +36,20 @@
 #include "platform/math/types.h"
 #include "platform/physics/physics.h"
 
+class btCollisionObject;
+class btCollisionShape;
+class btConvexShape;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btTransform;
+class btVector3;
+struct btCollisionObjectWrapper;
+struct btOverlapFilterCallback;
+
 namespace engine {
 
 class Collider;
 class Rigidbody;
-
-inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
-  return btTransform(ToBt(q), ToBt(p));
-}
-
-// Boxes, spheres and capsules are intersected exactly: Bullet's own ray test casts against them
-// with their collision margin and is off by up to a few centimetres.
-bool HasExactRaycast(const btCollisionShape& shape);
-// For a shape with HasExactRaycast: whether the ray (unit `dir`) enters the shape at `pose` from
-// outside within maxDistance, with the distance and world normal there.
-bool ExactRaycast(const btCollisionShape& shape, const btTransform& pose, const btVector3& origin,
-                  const btVector3& dir, float maxDistance, float& distance, btVector3& normal);
 
 class PhysicsWorld : public System {
  public:
@@ -63,16 +63,18 @@ class PhysicsWorld : public System {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  btDiscreteDynamicsWorld* world() { return world_.get(); }
+  btDiscreteDynamicsWorld* world();
+  // Bullet's contact manifolds alive now (benchmarks report it).
+  int ContactManifoldCount() const;
   // The simulation body of a registered Rigidbody (its compound brought up to date), or null.
   btRigidBody* BodyOf(Rigidbody* body);
   // The Rigidbody a Bullet object simulates, or null (static colliders, triggers, foreign).
   Rigidbody* RigidbodyOf(const btCollisionObject* object) const;
   // The collider of an object; for a body's compound, childIndex picks the child.
   Collider* ColliderOf(const btCollisionObject* object, int childIndex = -1) const;
-  // The collider a ray or sweep result names (LocalShapeInfo may be null).
-  Collider* ColliderOf(const btCollisionObject* object,
-                       const btCollisionWorld::LocalShapeInfo* info) const;
+  // The collider a ray or sweep result names, from its shape part and triangle index (-1 when
+  // the result has none).
+  Collider* ColliderOfPart(const btCollisionObject* object, int shapePart, int triangleIndex) const;
   // The collider behind a contact callback's wrapper (walks up compound and mesh wrappers).
   Collider* ColliderOf(const btCollisionObjectWrapper* wrapper) const;
 
@@ -145,7 +147,9 @@ class PhysicsWorld : public System {
  private:
   friend class Collider;
   friend class Rigidbody;
+  struct Backend;
   struct Callbacks;
+  struct ContactBuffers;
   struct PairState;
   struct Side;
   struct RayCollector;
@@ -195,16 +199,10 @@ class PhysicsWorld : public System {
   bool ObjectMayAccept(const btCollisionObject* o, const QueryFilter& f) const;
 
   Collider* ColliderOfPoint(const btCollisionObject* object, int encodedOrIndex) const;
-  static bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0,
-                           int index0, const btCollisionObjectWrapper* w1, int part1, int index1);
-  static bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b);
+  static std::unique_ptr<btOverlapFilterCallback> MakePairFilter();
 
-  std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btBroadphaseInterface> broadphase_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
-  std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<Backend> bt_;
+  std::unique_ptr<ContactBuffers> contacts_;
 
   std::vector<Collider*> colliders_;  // by slot; null for free slots
   std::vector<int> freeSlots_;

@@ -8,7 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_internal.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/math/quaternion_math.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_internal.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine {

@@ -1,7 +1,0 @@
-#include "foundation/utils.h"
-
-namespace tervane {
-
-float Utils::ClaimAbs(float value, float /*range*/) { return value; }
-
-}  // namespace tervane

@@ -1,0 +1,106 @@
+// Instantiate: deep copy of a hierarchy, then every handle that points inside the source is
+// pointed at its copy through the components' field lists.
+#include <unordered_map>
+
+#include "platform/core/engine.h"
+#include "platform/core/engine_internal.h"
+#include "platform/core/log.h"
+
+namespace engine {
+
+namespace {
+
+class RemapVisitor : public FieldVisitor {
+ public:
+  explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+  void Value(const char*, bool&) override {}
+  void Value(const char*, int&) override {}
+  void Value(const char*, int64_t&) override {}
+  void Value(const char*, float&) override {}
+  void Value(const char*, double&) override {}
+  void Value(const char*, std::string&) override {}
+  void Value(const char*, Vector2&) override {}
+  void Value(const char*, Vector3&) override {}
+  void Value(const char*, Vector4&) override {}
+  void Value(const char*, Quaternion&) override {}
+  void Value(const char*, Color&) override {}
+  void Ref(const char*, RefBase& ref) override {
+    auto it = map_.find(ref.GetObject());
+    if (it != map_.end()) ref.Reset(it->second);
+  }
+  bool BeginObject(const char*) override { return true; }
+  void EndObject() override {}
+  size_t BeginArray(const char*, size_t size) override { return size; }
+  void EndArray() override {}
+
+ private:
+  const std::unordered_map<const Object*, Object*>& map_;
+};
+
+GameObject* CloneTree(const GameObject* src, Transform* parent,
+                      std::unordered_map<const Object*, Object*>& map,
+                      std::vector<Component*>& clones) {
+  GameObject* go = GameObject::CreateTemplate(src->name());  // inert until placed
+  go->SetTag(src->tag());
+  go->SetLayer(src->layer());
+  map[src] = go;
+  Transform* t = go->transform();
+  const Transform* st = src->transform();
+  map[st] = t;
+  t->SetLocalPositionAndRotation(st->localPosition(), st->localRotation());
+  t->SetLocalScale(st->localScale());
+  if (parent) t->SetParent(parent, false);
+  for (size_t i = 1; i < src->components().size(); ++i) {
+    const Component* sc = src->components()[i].get();
+    if (!sc->IsAlive()) continue;
+    auto copy = sc->Clone();
+    map[sc] = copy.get();
+    clones.push_back(copy.get());
+    go->Attach(std::move(copy));
+  }
+  for (Transform* child : st->children()) CloneTree(child->gameObject(), t, map, clones);
+  if (!src->activeSelf()) go->SetActive(false);
+  return go;
+}
+
+}  // namespace
+
+GameObject* InstantiateObject(const GameObject* original, Transform* parent,
+                              bool worldPositionStays, const Vector3* position,
+                              const Quaternion* rotation) {
+  if (!IsAlive(original)) {
+    Log::Error("The object you want to instantiate is null.");
+    return nullptr;
+  }
+  std::unordered_map<const Object*, Object*> map;
+  std::vector<Component*> clones;
+  GameObject* root = CloneTree(original, nullptr, map, clones);
+  RemapVisitor remap(map);
+  for (Component* c : clones) c->Fields(remap);
+  root->SetName(original->name() + "(Clone)");
+  Transform* t = root->transform();
+  // Placement: still a template (inert) while it is moved into place.
+  if (parent) {
+    t->SetParent(parent, worldPositionStays);
+  }
+  if (position) t->SetPosition(*position);
+  if (rotation) t->SetRotation(*rotation);
+  bool wasActive = root->activeSelf();
+  if (wasActive) root->activeSelf_ = false;  // no lifecycle until fully placed
+  internal::SetTemplateFlag(root, false);
+  if (!parent) internal::AddRoot(root, internal::ActiveSceneForNewObjects());
+  // Children's flags were refreshed inactive; turn the root on to run every Awake and OnEnable.
+  if (wasActive) root->SetActive(true);
+  return root;
+}
+
+namespace detail {
+int IndexOfComponent(const Component* c) {
+  const auto& comps = c->gameObject()->components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == c) return static_cast<int>(i);
+  return 0;
+}
+}  // namespace detail
+
+}  // namespace engine

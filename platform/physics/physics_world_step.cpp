@@ -1,0 +1,265 @@
+// One step: pending shape changes and transform writes reach the simulation, accumulated forces
+// become velocities, Bullet steps once, poses go back to the transforms, contacts are told.
+#include <algorithm>
+
+#include "platform/physics/physics_world_internal.h"
+
+namespace engine {
+
+using namespace physics_internal;
+
+// ---- sync -----------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+  if (tornDown_) return;
+  Flush();
+}
+
+void PhysicsWorld::SyncBody(Rigidbody* rb) {
+  btRigidBody* b = rb->body_.get();
+  btTransform pose = PoseOf(rb->transform()) * *rb->comFrame_;
+  b->setWorldTransform(pose);
+  b->setInterpolationWorldTransform(pose);
+  b->updateInertiaTensor();
+  UpdateAabb(b);
+  rb->Wake();
+  rb->syncedVersion_ = rb->transform()->version();
+}
+
+void PhysicsWorld::Flush() {
+  if (!pending_.empty()) {
+    std::vector<Collider*> pending(pending_.begin(), pending_.end());
+    std::sort(pending.begin(), pending.end(), [](const Collider* a, const Collider* b) {
+      return a->GetInstanceID() < b->GetInstanceID();
+    });
+    pending_.clear();
+    for (Collider* c : pending)
+      if (c->IsAlive() && c->isActiveAndEnabled()) AddCollider(c);
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* c = colliders_[i];
+    if (!c) continue;
+    Transform* t = c->transform();
+    if (t->parent() != c->resolvedParent_) {
+      // Moved to another parent: it may belong to another body now.
+      RemoveCollider(c);
+      AddCollider(c);
+      continue;
+    }
+    int layer = LayerOf(c);
+    if (layer != c->builtLayer_) {
+      c->builtLayer_ = layer;
+      if (c->body_ && !c->object_) UpdateLayerBits(c->body_);
+      RefreshPairs(c->collisionObject());
+    }
+    if (t->version() == c->syncedVersion_) continue;
+    c->syncedVersion_ = t->version();
+    if (!NearScale(t->lossyScale(), c->builtScale_)) {
+      RebuildColliderShape(c);
+      continue;
+    }
+    if (c->object_) {
+      PlaceOwnObject(c);
+    } else if (Rigidbody* rb = c->body_) {
+      if (c->gameObject() == rb->gameObject()) continue;
+      btTransform now = *rb->comFrame_ * rb->compound_->getChildTransform(c->childIndex_);
+      if (!NearPose(now, RelativePose(rb, c))) dirtyCompounds_.insert(rb);
+    }
+  }
+  for (Rigidbody* rb : bodies_) {
+    if (rb->transform()->version() != rb->syncedVersion_) SyncBody(rb);
+    int depth = 0;
+    for (Transform* t = rb->transform()->parent(); t; t = t->parent()) ++depth;
+    if (depth != rb->depth_) {
+      rb->depth_ = depth;
+      bodiesSorted_ = false;
+    }
+  }
+  if (!dirtyCompounds_.empty()) {
+    std::vector<Rigidbody*> dirty(dirtyCompounds_.begin(), dirtyCompounds_.end());
+    for (Rigidbody* rb : dirty) UpdateMassProperties(rb);
+  }
+}
+
+// ---- step -----------------------------------------------------------------------------------
+
+void PhysicsWorld::ApplyAccumulated(Rigidbody* rb, float dt) {
+  btRigidBody* b = rb->body_.get();
+  auto clear = [rb] {
+    rb->force_ = rb->torque_ = rb->angularAccel_ = Vector3(0);
+    rb->deltaV_ = rb->angularImpulse_ = rb->deltaW_ = Vector3(0);
+    rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+  };
+  if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
+    btTransform current = b->getWorldTransform() * rb->comFrame_->inverse();
+    btTransform target = current;
+    if (rb->hasMovePosition_) target.setOrigin(ToBt(rb->movePosition_));
+    if (rb->hasMoveRotation_) target.setRotation(ToBt(rb->moveRotation_));
+    btTransform pose = target * *rb->comFrame_;
+    b->setWorldTransform(pose);
+    // A kinematic body keeps its old interpolation pose: Bullet derives its velocity from it.
+    if (!rb->isKinematic_) b->setInterpolationWorldTransform(pose);
+    b->updateInertiaTensor();
+    UpdateAabb(b);
+    rb->movedThisStep_ = true;
+  }
+  if (rb->isKinematic_) {
+    clear();
+    return;
+  }
+  // A sleeper woken inside the step starts from here too.
+  rb->stepStart_ = FromBt(b->getWorldTransform().getOrigin());
+  bool pushed = rb->force_ != Vector3(0) || rb->torque_ != Vector3(0) ||
+                rb->angularAccel_ != Vector3(0) || rb->deltaV_ != Vector3(0) ||
+                rb->angularImpulse_ != Vector3(0) || rb->deltaW_ != Vector3(0);
+  if (pushed) b->activate(true);
+  if (!b->isActive()) {
+    clear();
+    rb->preVelocity_ = Vector3(0);
+    return;
+  }
+  Vector3 v = FromBt(b->getLinearVelocity());
+  Vector3 w = FromBt(b->getAngularVelocity());
+  if (pushed) {
+    v += rb->force_ * (dt / rb->mass_) + rb->deltaV_;
+    b->updateInertiaTensor();
+    const btMatrix3x3& invI = b->getInvInertiaTensorWorld();
+    w += FromBt(invI * ToBt(rb->torque_ * dt + rb->angularImpulse_)) + rb->angularAccel_ * dt +
+         rb->deltaW_;
+  }
+  v *= std::clamp(1.0f - rb->drag_ * dt, 0.0f, 1.0f);
+  w *= std::clamp(1.0f - rb->angularDrag_ * dt, 0.0f, 1.0f);
+  float speed = glm::length(w);
+  if (speed > rb->maxAngularVelocity_ && speed > 0) w *= rb->maxAngularVelocity_ / speed;
+  v = rb->MaskLinear(v);
+  w = rb->MaskAngular(w);
+  b->setLinearVelocity(ToBt(v));
+  b->setAngularVelocity(ToBt(w));
+  rb->preVelocity_ = v;
+  clear();
+}
+
+void PhysicsWorld::OnPhysicsStep(float dt) {
+  if (tornDown_ || dt <= 0) return;
+  inStep_ = true;
+  Flush();
+  if (!preCallbacks_.empty()) {
+    auto callbacks = preCallbacks_;
+    for (auto& e : callbacks) e.fn(dt);
+    Flush();
+  }
+  for (size_t i = 0; i < bodies_.size(); ++i) ApplyAccumulated(bodies_[i], dt);
+  bt_->world->stepSimulation(dt, 0, dt);
+  for (Rigidbody* rb : bodies_) {
+    btRigidBody* b = rb->body_.get();
+    if (rb->isKinematic_) {
+      rb->preVelocity_ = FromBt(b->getLinearVelocity());
+      continue;
+    }
+    // The solver may have spun it up past the limit.
+    btVector3 w = b->getAngularVelocity();
+    float speed = w.length();
+    if (speed > rb->maxAngularVelocity_ && speed > 0)
+      b->setAngularVelocity(w * (rb->maxAngularVelocity_ / speed));
+  }
+  WriteBack();
+  if (!postCallbacks_.empty()) {
+    auto callbacks = postCallbacks_;
+    for (auto& e : callbacks) e.fn(dt);
+  }
+  CollectAndDispatch();
+  inStep_ = false;
+}
+
+void PhysicsWorld::WriteBack() {
+  inWriteBack_ = true;
+  if (!bodiesSorted_) {
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = static_cast<int>(i);
+    bodiesSorted_ = true;
+  }
+  for (Rigidbody* rb : bodies_) {
+    btRigidBody* b = rb->body_.get();
+    Transform* t = rb->transform();
+    // Written by an ancestor body this step.
+    bool carried = t->version() != rb->syncedVersion_;
+    bool write;
+    if (rb->isKinematic_) {
+      write = rb->movedThisStep_;
+      if (!write && carried) {
+        SyncBody(rb);
+        rb->syncedVersion_ = t->version();
+      }
+    } else {
+      write = b->isActive() || carried || rb->movedThisStep_;
+    }
+    rb->movedThisStep_ = false;
+    if (write) {
+      btTransform pose = b->getWorldTransform() * rb->comFrame_->inverse();
+      t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    }
+    rb->syncedVersion_ = t->version();
+    for (Collider* c : rb->colliders_) c->syncedVersion_ = c->transform()->version();
+  }
+  inWriteBack_ = false;
+  // Triggers riding on bodies follow them now, so the next step sees them in place.
+  for (Collider* c : colliders_)
+    if (c && c->object_ && c->body_ && c->transform()->version() != c->syncedVersion_) {
+      c->syncedVersion_ = c->transform()->version();
+      PlaceOwnObject(c);
+    }
+}
+
+// Bullet's own continuous detection skips compound shapes, which every body has: this one
+// sweeps the body's inner sphere along the step's motion instead.
+struct PhysicsWorld::Callbacks::SweptSphere : btCollisionWorld::ClosestConvexResultCallback {
+  const PhysicsWorld* w;
+  btCollisionObject* me;
+  SweptSphere(const PhysicsWorld* world, btCollisionObject* self, const btVector3& from,
+              const btVector3& to)
+      : ClosestConvexResultCallback(from, to), w(world), me(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (other == me || !other->hasContactResponse()) return false;
+    if (Ours(other) && !w->ObjectsMayPair(me, other)) return false;
+    // Already touching: the solver has it.
+    btBroadphasePair* pair =
+        w->bt_->world->getPairCache()->findPair(me->getBroadphaseHandle(), proxy);
+    if (pair && pair->m_algorithm) {
+      btManifoldArray manifolds;
+      pair->m_algorithm->getAllContactManifolds(manifolds);
+      for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return false;
+    }
+    return true;
+  }
+};
+
+void PhysicsWorld::Callbacks::AfterTick(btDynamicsWorld* world, btScalar) {
+  static_cast<PhysicsWorld*>(world->getWorldUserInfo())->ClampFastMotion();
+}
+
+void PhysicsWorld::ClampFastMotion() {
+  for (Rigidbody* rb : bodies_) {
+    if (rb->detection_ == CollisionDetectionMode::Discrete || rb->isKinematic_) continue;
+    btRigidBody* b = rb->body_.get();
+    float radius = b->getCcdSweptSphereRadius();
+    if (!b->isActive() || radius <= 0) continue;
+    btVector3 from = ToBt(rb->stepStart_);
+    btVector3 to = b->getWorldTransform().getOrigin();
+    if ((to - from).length2() <= b->getCcdSquareMotionThreshold()) continue;
+    btSphereShape sphere(radius);
+    Callbacks::SweptSphere cb(this, b, from, to);
+    bt_->world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                btTransform(btQuaternion::getIdentity(), to), cb, 0);
+    if (!cb.hasHit()) continue;
+    btTransform pose = b->getWorldTransform();
+    pose.setOrigin(from.lerp(to, cb.m_closestHitFraction));
+    b->setWorldTransform(pose);
+    b->setInterpolationWorldTransform(pose);
+    UpdateAabb(b);
+  }
+}
+
+}  // namespace engine
