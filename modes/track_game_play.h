@@ -26,6 +26,9 @@ class TrackGamePlay : public engine::Component {
   // Shuffled in place by the track mode, so its order carries over from level to level.
   static std::vector<std::string> danceAnimationStateNames;
 
+  // Per-car lateral offset from the course centre, by car index.
+  std::vector<float> latteralOffetAIList;
+
   bool IsTrackMode() const { return mode == TervaneMode::Track; }
 };
 

@@ -305,6 +305,9 @@ void Dravo_CarController::ResetUpsideDown() {
 
 void Dravo_CarController::FixedUpdate() {
   fixedDeltaTime = engine::Time::fixedDeltaTime();
+  // Only path following bends the gravity step; a car that stopped following by any route (a
+  // respawn, a reset) falls normally again instead of floating.
+  if (!isFollowingPath) gravityTimeStep = standardGravityTimeStep;
   if (rigid) rigid->SetVelocity(rigid->velocity() + gravityTimeStep * gravityScale);
   // The wheels' contacts are refreshed with or without control, so they are current the moment
   // a car is taken over again (after a jump-out or a respawn).
@@ -593,8 +596,6 @@ void Dravo_CarController::PlayGearShiftingSound() {}
 void Dravo_CarController::ReverseSound() {}
 void Dravo_CarController::InitTurbo() {}
 void Dravo_CarController::UpdateTurbo() {}
-void Dravo_CarController::FollowPath() {}
-void Dravo_CarController::UpdateRaceProgressIndex() {}
 void Dravo_CarController::InitHealthSystem() {}
 void Dravo_CarController::InitCollisionEffects() {}
 void Dravo_CarController::Damage() {}

@@ -22,6 +22,7 @@
 #include "vehicles/follow_point.h"
 
 namespace engine {
+class Collider;
 class Material;
 class MeshFilter;
 class ParticleSystem;
@@ -275,6 +276,32 @@ class Dravo_CarController : public engine::Component {
   // The steering the wheels use: path following's while following, else the HUD's.
   float steerInputUsed() const { return _steerInput; }
 
+  // ---- path following and race progress ----
+  // The collider's car: a collider tagged "Vehicle" whose attached body carries a controller.
+  // Anything else (a character capsule, a prop, a loose wheel) gives none.
+  static Dravo_CarController* FromCollider(const engine::Collider& collider);
+  // Sets pointIndex and progressIndex to the path point nearest the body (0 without a path).
+  void FindClosestPoint();
+  // One path-following step; run every physics step while isFollowingPath.
+  void FollowPath();
+  // The HUD's left/right input shifts the car's place across the path.
+  void UpdateLateralOffset(float steerInput);
+  // The path pose `distance` metres ahead of (or behind) point `index`, extrapolated past the
+  // ends. Without a path: the origin and no rotation.
+  void GetForwardTransform(int index, float distance, engine::Vector3& position,
+                           engine::Quaternion& rotation) const;
+  void GetBackwardTransform(int index, float distance, engine::Vector3& position,
+                            engine::Quaternion& rotation) const;
+  // An AI car's target lateral offset from its grid slot's entry.
+  float GetCurrentLateralOffset() const;
+  // One race-progress step: at most one point forward or back.
+  void UpdateRaceProgressIndex();
+  // (progressIndex + 1) / number of points; 0 without a path.
+  float GetCarRaceProgress() const;
+  // Ends path following; the car's gravity goes back to the standard step.
+  void StopFollowingPath();
+  static float DistanceSqr(const engine::Vector3& a, const engine::Vector3& b);
+
   // Engine state.
   void EnableEngineControl();
   void DisableEngineControl();
@@ -338,9 +365,6 @@ class Dravo_CarController : public engine::Component {
   // Nitro: the turbo controller's target and set-up, and its frame update.
   void InitTurbo();
   void UpdateTurbo();
-  // Path following and race progress.
-  void FollowPath();
-  void UpdateRaceProgressIndex();
   // Collisions and damage: health set-up, first-frame effect set-up, repair, contact effects.
   void InitHealthSystem();
   void InitCollisionEffects();
