@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/asset_manager.h"
+#include "foundation/assets/asset_manager.h"
 #include "modes/track_data.h"
 #include "platform/assets/asset_reference.h"
 #include "platform/assets/scriptable_object.h"

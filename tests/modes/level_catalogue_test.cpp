@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/asset_manager.h"
+#include "foundation/assets/asset_manager.h"
 #include "modes/spawn_position_platform.h"
 #include "modes/spawn_position_ramp.h"
 #include "modes/track_common_data.h"
