@@ -21,8 +21,8 @@ inline constexpr const char* kAsphaltMaterialName = "Asphalt";
 inline constexpr const char* kGrassMaterialName = "Grass";
 inline constexpr const char* kSandMaterialName = "Sand";
 
-// Registers the car settings asset, the ground materials table, the "car_9" template and the
-// two test grounds.
+// Registers the car settings asset, the ground materials table, the wheel and car templates,
+// the content catalogue and the two test grounds.
 void RegisterVehicleContent();
 
 }  // namespace tervane::content

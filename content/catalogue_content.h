@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tervane::content {
+
+// The character unlocked by progress that joins the three starting characters and the chimp.
+inline constexpr const char* kPilotActorId = "TPS_Pilot";
+// Rewarded adverts that unlock the chimp.
+inline constexpr int kChimpPriceAds = 3;
+
+// Registers the catalogue asset over the car and wheel templates (register those first).
+void RegisterCatalogueContent();
+
+}  // namespace tervane::content

@@ -1,0 +1,31 @@
+#pragma once
+// A car's shop entry: its display name, its prices and its garage stats.
+#include <string>
+
+#include "platform/core/component.h"
+#include "vehicles/car_property_data.h"
+
+namespace tervane {
+
+class CarCommonData : public engine::Component {
+  ENGINE_COMPONENT(CarCommonData)
+ public:
+  std::string name;
+  int priceCash = 0;
+  int priceDiamond = 0;
+  // Rewarded adverts that unlock the car; such a car is never bought.
+  int priceAds = 0;
+  engine::Ref<CarPropertyData> carPropertyData;
+
+  bool CanBuy(int cash, int diamond) const {
+    return priceAds <= 0 && (cash >= priceCash || diamond >= priceDiamond);
+  }
+  bool IsUnlockByAds() const { return priceAds > 0; }
+
+  void Fields(engine::FieldVisitor& v) override {
+    v("name", name)("priceCash", priceCash)("priceDiamond", priceDiamond)("priceAds", priceAds)(
+        "carPropertyData", carPropertyData);
+  }
+};
+
+}  // namespace tervane

@@ -1,0 +1,18 @@
+#include "vehicles/car_component.h"
+
+namespace tervane {
+
+engine::Vector3 CarComponent::GetLockPosition() const {
+  if (!lockPosition) return defaultLockPosition;
+  return lockPosition->localPosition() + defaultLockPosition;
+}
+
+void CarComponent::CheckTrailStatus() {
+  if (lockGO) lockGO->SetActive(!isUnlock);
+}
+
+void CarComponent::Fields(engine::FieldVisitor& v) {
+  v("lockPosition", lockPosition)("isUnlock", isUnlock)("lockGO", lockGO)("canReuse", canReuse);
+}
+
+}  // namespace tervane
