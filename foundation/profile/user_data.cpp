@@ -81,8 +81,11 @@ void UserData::AfterLoad() {
   isDifferentDayFromLastSession = false;
   std::optional<std::chrono::system_clock::time_point> lastSave;
   std::chrono::system_clock::time_point parsed;
-  // Text that is not ISO-8601 UTC (empty, or from an older build) counts as a first run.
-  if (engine::ParseIso8601Utc(lastActiveTime, parsed)) lastSave = parsed;
+  // Saves write ISO-8601 UTC; older saves wrote the month/day/year form, read as a fallback so a
+  // returning player keeps the day count. Empty or unreadable text counts as a first run.
+  if (engine::ParseIso8601Utc(lastActiveTime, parsed) ||
+      engine::ParseInvariantDateTime(lastActiveTime, parsed))
+    lastSave = parsed;
   if (lastSave) {
     if (floor<days>(utcNow) != floor<days>(*lastSave)) {
       isDifferentDayFromLastSession = true;

@@ -54,8 +54,4 @@ void Component::RegisterMessage(std::string name, MessageHandler handler) {
   (*messages_)[std::move(name)] = std::move(handler);
 }
 
-void Component::FixedUpdate() { unusedHooks_ |= 1u << kFixed; }
-void Component::Update() { unusedHooks_ |= 1u << kUpdate; }
-void Component::LateUpdate() { unusedHooks_ |= 1u << kLate; }
-
 }  // namespace engine

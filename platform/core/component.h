@@ -7,9 +7,10 @@
 // not its routines; deactivating or destroying its object stops both.
 //
 // Every concrete component class names itself with ENGINE_COMPONENT(ClassName): that gives the
-// type name and the clone used by Instantiate (the copy constructor; engine state is not copied).
-// Never call Component::Update/FixedUpdate/LateUpdate from an override: the base versions tell
-// the engine the hook is unused.
+// type name, the clone used by Instantiate (the copy constructor; engine state is not copied) and
+// which of FixedUpdate, Update and LateUpdate the class (or a base between it and Component)
+// overrides, decided at compile time: only those hooks are stepped, and an override may call its
+// base's version freely.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,11 @@ class ControllerColliderHit;
   std::unique_ptr<::engine::Component> Clone() const override {   \
     return std::unique_ptr<::engine::Component>(new Type(*this)); \
   }                                                               \
+  uint8_t SteppedHooks() const override {                         \
+    return ::engine::Component::HookBit(&Type::FixedUpdate, 0) |  \
+           ::engine::Component::HookBit(&Type::Update, 1) |       \
+           ::engine::Component::HookBit(&Type::LateUpdate, 2);    \
+  }                                                               \
                                                                   \
  private:
 
@@ -48,6 +54,8 @@ class Component : public Object {
 
   virtual const char* TypeName() const = 0;
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // Bit h set: the class overrides hook h (kFixed, kUpdate, kLate), so the engine steps it.
+  virtual uint8_t SteppedHooks() const = 0;
   // The fields a clone remaps, JSON writes and the tuning panel shows.
   virtual void Fields(FieldVisitor&) {}
 
@@ -86,9 +94,9 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate();
-  virtual void Update();
-  virtual void LateUpdate();
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -103,6 +111,12 @@ class Component : public Object {
 
  public:  // engine bookkeeping, read by the core's own files only
   enum Hook : uint8_t { kFixed = 0, kUpdate = 1, kLate = 2, kHookCount = 3 };
+  // A hook still named by Component's own member is not overridden.
+  static constexpr uint8_t HookBit(void (Component::*)(), int) { return 0; }
+  template <class C>
+  static constexpr uint8_t HookBit(void (C::*)(), int hook) {
+    return static_cast<uint8_t>(1u << hook);
+  }
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
@@ -112,7 +126,6 @@ class Component : public Object {
   bool startPending_ = false;
   bool destroyed_ = false;  // OnDestroy ran or is about to
   bool destroyQueued_ = false;
-  uint8_t unusedHooks_ = 0;  // hooks whose base version ran once
   int32_t listIndex_[kHookCount] = {-1, -1, -1};
   std::vector<uint32_t> routines_;
   std::unique_ptr<std::unordered_map<std::string, MessageHandler>> messages_;

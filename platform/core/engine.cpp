@@ -47,7 +47,7 @@ EngineState& E() {
 }
 
 void AddToList(Component* c, int hook) {
-  if (c->listIndex_[hook] >= 0 || (c->unusedHooks_ & (1u << hook))) return;
+  if (c->listIndex_[hook] >= 0 || !(c->SteppedHooks() & (1u << hook))) return;
   auto& list = E().lists[hook];
   c->listIndex_[hook] = static_cast<int32_t>(list.items.size());
   list.items.push_back(c);
@@ -85,7 +85,6 @@ void RunList(int hook, Call call) {
     if (i + 8 < items.size()) __builtin_prefetch(items[i + 8]);
     if (!c) continue;
     call(c);
-    if (c->unusedHooks_ & (1u << hook)) RemoveFromList(c, hook);
   }
   Compact(hook);
 }
@@ -411,6 +410,7 @@ void Engine::Shutdown() {
   RoutineScheduler::Reset();
   e.frameDepth = 0;
   FlushDead();
+  SceneManager::ReleaseRetired();
   e = EngineState{};
   MainThreadDispatcher::Drain();
 }
@@ -500,6 +500,7 @@ void Engine::Frame() {
   --e.frameDepth;
   e.inFrame = false;
   FlushDead();
+  SceneManager::ReleaseRetired();
 }
 
 void Engine::RunFrames(int frames) {

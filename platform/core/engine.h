@@ -157,25 +157,31 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 }
 
 namespace detail {
+// Position of the component in its object's list; -1 when it is none or not there.
 int IndexOfComponent(const Component* c);
+// The object to copy for a component, with the component's index; null (logged) for a dead one.
+GameObject* InstantiateOwner(const Component* original, int& index);
+// The component at index on the copy, or null.
+Component* MatchingComponent(GameObject* copy, int index);
 }  // namespace detail
 
 template <class T>
 T* Instantiate(const T* original, Transform* parent, bool worldPositionStays) {
-  const GameObject* go = original->gameObject();
-  GameObject* copy = Instantiate(go, parent, worldPositionStays);
-  if (!copy) return nullptr;
-  int index = detail::IndexOfComponent(original);
-  return dynamic_cast<T*>(copy->components()[index].get());
+  int index = -1;
+  const GameObject* go = detail::InstantiateOwner(original, index);
+  if (!go) return nullptr;
+  return dynamic_cast<T*>(
+      detail::MatchingComponent(Instantiate(go, parent, worldPositionStays), index));
 }
 
 template <class T>
 T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation,
                Transform* parent) {
-  GameObject* copy = Instantiate(original->gameObject(), position, rotation, parent);
-  if (!copy) return nullptr;
-  int index = detail::IndexOfComponent(original);
-  return dynamic_cast<T*>(copy->components()[index].get());
+  int index = -1;
+  const GameObject* go = detail::InstantiateOwner(original, index);
+  if (!go) return nullptr;
+  return dynamic_cast<T*>(
+      detail::MatchingComponent(Instantiate(go, position, rotation, parent), index));
 }
 
 }  // namespace engine

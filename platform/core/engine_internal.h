@@ -1,5 +1,6 @@
 #pragma once
 // Engine bookkeeping shared by the core's own files; not for game code.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -20,5 +21,7 @@ void StopRoutinesOf(Component* c);
 // Every OnDisable of the trees, then every OnDestroy; then their handles read as none.
 void DestroyTrees(const std::vector<GameObject*>& roots);
 Scene* ActiveSceneForNewObjects();
+// Unloaded scenes still held (until the end of the frame that unloaded them).
+size_t RetiredSceneCount();
 }  // namespace internal
 }  // namespace engine

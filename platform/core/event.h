@@ -5,10 +5,17 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "platform/core/object.h"
 
 namespace engine {
 
+// Subscriptions of engine objects (a member function of one, or a handler given an owner) hold
+// the object's life token: a raise skips and drops them once the object is destroyed, so static
+// events that outlive scenes never call into a freed component.
 template <class... Args>
 class Event {
  public:
@@ -19,47 +26,67 @@ class Event {
   Event& operator=(const Event&) { return *this; }
 
   // Returns a token for Remove.
-  int Add(Handler handler) {
-    int token = nextToken_++;
-    subscribers_.push_back({token, nullptr, {}, std::move(handler)});
-    return token;
+  int Add(Handler handler) { return Push(nullptr, {}, {}, std::move(handler)); }
+  // A handler that lives as long as `owner`: dropped once the owner is destroyed.
+  int Add(const Object* owner, Handler handler) {
+    return Push(nullptr, owner ? owner->lifeToken() : nullptr, {}, std::move(handler));
   }
   // Member-function subscription, removable by the same object and member.
   template <class T>
   int Add(T* object, void (T::*method)(Args...)) {
-    int token = nextToken_++;
-    Subscriber s{token, object, {}, [object, method](Args... a) { (object->*method)(a...); }};
-    StoreKey(s.methodKey, method);
-    subscribers_.push_back(std::move(s));
-    return token;
+    std::shared_ptr<LifeToken> life;
+    if constexpr (std::is_base_of_v<Object, T>) life = object->lifeToken();
+    MethodKey key{};
+    StoreKey(key, method);
+    return Push(object, std::move(life), key,
+                [object, method](Args... a) { (object->*method)(a...); });
   }
   void Remove(int token) {
-    std::erase_if(subscribers_, [token](const Subscriber& s) { return s.token == token; });
+    EraseIf([token](const Subscriber& s) { return s.token == token; });
   }
   // Removes the last subscription of this object and member (as a delegate's -= does).
   template <class T>
   void Remove(T* object, void (T::*method)(Args...)) {
     MethodKey key{};
     StoreKey(key, method);
-    for (auto it = subscribers_.rbegin(); it != subscribers_.rend(); ++it)
-      if (it->object == object && it->methodKey == key) {
-        subscribers_.erase(std::next(it).base());
+    if (!list_) return;
+    for (size_t i = list_->size(); i-- > 0;)
+      if ((*list_)[i].object == object && (*list_)[i].methodKey == key) {
+        auto& list = Writable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return;
       }
   }
   // Drops every subscription of one object.
   void RemoveAll(const void* object) {
-    std::erase_if(subscribers_, [object](const Subscriber& s) { return s.object == object; });
+    EraseIf([object](const Subscriber& s) { return s.object == object; });
   }
-  void Clear() { subscribers_.clear(); }
-  bool Empty() const { return subscribers_.empty(); }
-  size_t Count() const { return subscribers_.size(); }
+  void Clear() { list_.reset(); }
+  bool Empty() const { return Count() == 0; }
+  // Live subscriptions (those of destroyed objects are not counted).
+  size_t Count() const {
+    if (!list_) return 0;
+    size_t n = 0;
+    for (const Subscriber& s : *list_) n += s.Dead() ? 0 : 1;
+    return n;
+  }
 
-  // Runs over a copy, so a subscriber may add or remove subscribers while it runs.
+  // Subscribers present when the raise began run in order; one that is added or removed
+  // meanwhile takes effect from the next raise (the list is copied only when it changes during
+  // a raise). A subscriber whose object died, before or during the raise, is skipped.
   void Invoke(Args... args) const {
-    if (subscribers_.empty()) return;
-    auto copy = subscribers_;
-    for (auto& s : copy) s.handler(args...);
+    if (!list_ || list_->empty()) return;
+    std::shared_ptr<const std::vector<Subscriber>> snapshot = list_;
+    bool sawDead = false;
+    for (const Subscriber& s : *snapshot) {
+      if (s.Dead()) {
+        sawDead = true;
+        continue;
+      }
+      s.handler(args...);
+    }
+    snapshot.reset();
+    if (sawDead) EraseIf([](const Subscriber& s) { return s.Dead(); });
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -74,10 +101,34 @@ class Event {
   struct Subscriber {
     int token;
     const void* object;
+    std::shared_ptr<LifeToken> life;  // null for a handler with no owner
     MethodKey methodKey;
     Handler handler;
+    bool Dead() const { return life && !life->object; }
   };
-  std::vector<Subscriber> subscribers_;
+
+  int Push(const void* object, std::shared_ptr<LifeToken> life, const MethodKey& key,
+           Handler handler) {
+    int token = nextToken_++;
+    Writable().push_back({token, object, std::move(life), key, std::move(handler)});
+    return token;
+  }
+  // The list to change: copied first while a raise still walks it.
+  std::vector<Subscriber>& Writable() const {
+    if (!list_)
+      list_ = std::make_shared<std::vector<Subscriber>>();
+    else if (list_.use_count() > 1)
+      list_ = std::make_shared<std::vector<Subscriber>>(*list_);
+    return *list_;
+  }
+  template <class Pred>
+  void EraseIf(Pred pred) const {
+    if (!list_ || std::none_of(list_->begin(), list_->end(), pred)) return;
+    std::erase_if(Writable(), pred);
+  }
+
+  // Shared with the raises walking it; a raise drops dead subscribers, hence mutable.
+  mutable std::shared_ptr<std::vector<Subscriber>> list_;
   int nextToken_ = 1;
 };
 

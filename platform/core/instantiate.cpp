@@ -26,7 +26,7 @@ class RemapVisitor : public FieldVisitor {
   void Value(const char*, Color&) override {}
   void Ref(const char*, RefBase& ref) override {
     auto it = map_.find(ref.GetObject());
-    if (it != map_.end()) ref.Reset(it->second);
+    if (it != map_.end()) ref.Assign(it->second);
   }
   bool BeginObject(const char*) override { return true; }
   void EndObject() override {}
@@ -96,10 +96,24 @@ GameObject* InstantiateObject(const GameObject* original, Transform* parent,
 
 namespace detail {
 int IndexOfComponent(const Component* c) {
+  if (!c || !c->gameObject()) return -1;
   const auto& comps = c->gameObject()->components();
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == c) return static_cast<int>(i);
-  return 0;
+  return -1;
+}
+GameObject* InstantiateOwner(const Component* original, int& index) {
+  index = IsAlive(original) ? IndexOfComponent(original) : -1;
+  if (index < 0) {
+    Log::Error("The object you want to instantiate is null.");
+    return nullptr;
+  }
+  return original->gameObject();
+}
+
+Component* MatchingComponent(GameObject* copy, int index) {
+  if (!copy || index < 0 || static_cast<size_t>(index) >= copy->components().size()) return nullptr;
+  return copy->components()[static_cast<size_t>(index)].get();
 }
 }  // namespace detail
 

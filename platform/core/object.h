@@ -3,6 +3,7 @@
 // handles keep the token, not the object, so a destroyed object reads as none.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -39,30 +40,51 @@ class Object {
 // True for a live object; false for null or destroyed.
 inline bool IsAlive(const Object* o) { return o != nullptr && o->IsAlive(); }
 
+// An untyped weak handle. A typed Ref<T> sets what it may hold; the untyped paths (field
+// visitors remapping clones, readers) go through Assign, which refuses an object of another type.
+// A typed handle learns its type check from its first typed write (where T is a complete type;
+// handles often name types only declared); until then Assign refuses every object.
 class RefBase {
  public:
   RefBase() = default;
   explicit RefBase(const Object* o) { Reset(o); }
   Object* GetObject() const { return token_ ? token_->object : nullptr; }
-  void Reset(const Object* o = nullptr) { token_ = o ? o->lifeToken() : nullptr; }
+  // Points the handle at `o` when it is of the handle's type (or none for null); false, and the
+  // handle unchanged, when it is not.
+  bool Assign(const Object* o) {
+    if (o && fits_ && !fits_(o)) return false;
+    Reset(o);
+    return true;
+  }
   // True when it names an object that was destroyed since (distinct from "never set").
   bool IsDangling() const { return token_ && !token_->object; }
   bool operator==(const RefBase& o) const { return GetObject() == o.GetObject(); }
 
  protected:
+  using Fits = bool (*)(const Object*);
+  explicit RefBase(Fits fits) : fits_(fits) {}
+  void Reset(const Object* o = nullptr) { token_ = o ? o->lifeToken() : nullptr; }
+  void SetFits(Fits fits) { fits_ = fits; }
+  static bool FitsNothing(const Object*) { return false; }
+
+ private:
   std::shared_ptr<LifeToken> token_;
+  Fits fits_ = nullptr;  // null: any object
 };
 
-// Weak handle to an engine object of type T.
+// Weak handle to an engine object of type T; it only ever holds a T (or a type derived from it).
 template <class T>
 class Ref : public RefBase {
  public:
-  Ref() = default;
-  Ref(std::nullptr_t) {}
-  Ref(T* o) : RefBase(AsObject(o)) {}
+  Ref() : RefBase(&FitsNothing) {}
+  Ref(std::nullptr_t) : RefBase(&FitsNothing) {}
+  Ref(T* o) : RefBase(&FitsNothing) { Reset(o); }
   template <class U>
-  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o)
-      : RefBase(AsObject(static_cast<T*>(o.get()))) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : RefBase(&FitsNothing) {
+    Reset(static_cast<T*>(o.get()));
+  }
+  Ref(const Ref&) = default;
+  Ref& operator=(const Ref&) = default;
 
   T* get() const {
     Object* o = GetObject();
@@ -73,8 +95,12 @@ class Ref : public RefBase {
   explicit operator bool() const { return GetObject() != nullptr; }
   operator T*() const { return get(); }
   Ref& operator=(T* o) {
-    Reset(AsObject(o));
+    Reset(o);
     return *this;
+  }
+  void Reset(T* o = nullptr) {
+    SetFits(&Fits);
+    RefBase::Reset(AsObject(o));
   }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* o) const { return get() == o; }
@@ -82,6 +108,7 @@ class Ref : public RefBase {
 
  private:
   static const Object* AsObject(T* o) { return o ? static_cast<const Object*>(o) : nullptr; }
+  static bool Fits(const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }
 };
 
 }  // namespace engine

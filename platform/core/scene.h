@@ -67,6 +67,7 @@ class SceneManager {
  private:
   friend class Engine;
   static void ProcessPendingLoad();  // frame start
+  static void ReleaseRetired();      // frame end
   static void Reset();
 };
 

@@ -21,6 +21,9 @@ struct SceneState {
   int pendingIndex = -1;
   std::shared_ptr<AsyncOperation> pendingAsync;
   int asyncFrames = 2;
+  // Unloaded scenes, kept until the frame that unloaded them ends: handles and pointers to an
+  // old scene object stay valid that long.
+  std::vector<std::unique_ptr<Scene>> retired;
 };
 
 SceneState& SS() {
@@ -139,9 +142,7 @@ void ActivateScene(int index) {
   scene->buildIndex_ = index;
   scene->loaded_ = false;  // objects wait for the whole scene before their Awake
   if (s.active) {
-    // Handles and pointers to the old scene object must stay valid for the frame.
-    static std::vector<std::unique_ptr<Scene>> retired;
-    retired.push_back(std::move(s.active));
+    s.retired.push_back(std::move(s.active));
   }
   s.active = std::move(scene);
   s.build[index].builder(*s.active);
@@ -177,8 +178,15 @@ void SceneManager::ProcessPendingLoad() {
   }
 }
 
+void SceneManager::ReleaseRetired() { SS().retired.clear(); }
+
+namespace internal {
+size_t RetiredSceneCount() { return SS().retired.size(); }
+}  // namespace internal
+
 void SceneManager::Reset() {
   auto& s = SS();
+  s.retired.clear();
   s.active.reset();
   s.ddol.reset();
   s.pendingIndex = -1;

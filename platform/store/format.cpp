@@ -333,4 +333,46 @@ bool ParseIso8601Utc(std::string_view text, std::chrono::system_clock::time_poin
   return true;
 }
 
+namespace {
+
+// Reads 1 or 2 digits at pos (up to `most`); false when there are none.
+bool ReadShortNumber(std::string_view text, size_t& pos, size_t most, int& out) {
+  size_t first = pos;
+  out = 0;
+  for (; pos < text.size() && pos - first < most && IsDigit(text[pos]); ++pos)
+    out = out * 10 + (text[pos] - '0');
+  return pos > first;
+}
+
+}  // namespace
+
+bool ParseInvariantDateTime(std::string_view text, std::chrono::system_clock::time_point& out) {
+  using namespace std::chrono;
+  text = TrimBlanks(text);
+  size_t pos = 0;
+  int mo, d, y, h = 0, mi = 0, s = 0;
+  if (!ReadShortNumber(text, pos, 2, mo) || pos >= text.size() || text[pos++] != '/' ||
+      !ReadShortNumber(text, pos, 2, d) || pos >= text.size() || text[pos++] != '/' ||
+      !ReadDigits(text, pos, 4, y))
+    return false;
+  pos += 4;
+  if (pos < text.size()) {
+    if (text[pos++] != ' ') return false;
+    if (!ReadShortNumber(text, pos, 2, h) || pos >= text.size() || text[pos++] != ':' ||
+        !ReadDigits(text, pos, 2, mi))
+      return false;
+    pos += 2;
+    if (pos < text.size() && text[pos] == ':') {
+      if (!ReadDigits(text, pos + 1, 2, s)) return false;
+      pos += 3;
+    }
+    if (pos != text.size()) return false;
+  }
+  year_month_day date{year{y}, month{unsigned(mo)}, day{unsigned(d)}};
+  if (!date.ok() || h > 23 || mi > 59 || s > 59) return false;
+  out =
+      time_point_cast<system_clock::duration>(sys_days{date} + hours{h} + minutes{mi} + seconds{s});
+  return true;
+}
+
 }  // namespace engine

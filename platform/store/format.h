@@ -68,5 +68,9 @@ std::string FormatIso8601Utc(std::chrono::system_clock::time_point t);
 // Accepts "YYYY-MM-DDTHH:MM:SSZ" with optional fractional seconds ("...:41.25Z"), digits
 // beyond the clock's resolution dropped. Anything else fails and leaves `out` unchanged.
 bool ParseIso8601Utc(std::string_view text, std::chrono::system_clock::time_point& out);
+// The invariant month/day/year form with its time, as older saves wrote dates:
+// "06/14/2026 10:00:00" (one-digit month, day and hour, and a time without seconds or with none
+// at all are read too). Anything else fails and leaves `out` unchanged.
+bool ParseInvariantDateTime(std::string_view text, std::chrono::system_clock::time_point& out);
 
 }  // namespace engine

@@ -294,5 +294,41 @@ TEST(StoreFormat, Iso8601RejectsGarbageAndLeavesTheTime) {
   }
 }
 
+TEST(StoreFormat, InvariantDateTimeReadsMonthDayYearWithItsTime) {
+  const std::pair<const char*, system_clock::time_point> good[] = {
+      {"06/14/2026 10:00:00", Utc(2026, 6, 14, 10, 0, 0)},
+      {"6/4/2026 9:05:07", Utc(2026, 6, 4, 9, 5, 7)},
+      {"12/31/2026 23:59", Utc(2026, 12, 31, 23, 59, 0)},
+      {"02/29/2024", Utc(2024, 2, 29, 0, 0, 0)},
+      {" 01/02/2026 03:04:05 ", Utc(2026, 1, 2, 3, 4, 5)},
+  };
+  for (const auto& [text, expected] : good) {
+    system_clock::time_point out;
+    EXPECT_TRUE(ParseInvariantDateTime(text, out)) << text;
+    EXPECT_EQ(out, expected) << text;
+  }
+  const char* bad[] = {
+      "",
+      "14/06/2026 10:00:00",
+      "02/30/2026 10:00:00",
+      "06/14/26 10:00:00",
+      "06/14/2026 24:00:00",
+      "06/14/2026 10:60:00",
+      "06/14/2026 10:00:61",
+      "06/14/2026 9:48:41 PM",
+      "06/14/2026T10:00:00",
+      "2026-06-14T10:00:00Z",
+      "14.06.2026 10:00:00",
+      "06/14/2026 10",
+      "006/14/2026 10:00:00",
+  };
+  const auto sentinel = Utc(2000, 1, 1, 0, 0, 0);
+  for (const char* text : bad) {
+    system_clock::time_point out = sentinel;
+    EXPECT_FALSE(ParseInvariantDateTime(text, out)) << text;
+    EXPECT_EQ(out, sentinel) << text;
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -250,6 +250,10 @@ TEST_F(UserDataTest, ActiveDaysCountDistinctUtcDates) {
       // Local dates agree (UTC-5 is still the 14th), UTC dates do not.
       {"2026-06-14T20:00:00Z", "2026-06-15T02:00:00Z", -5, 3, 4, true},
       {"2026-12-31T23:00:00.5Z", "2027-01-01T01:00:00Z", 0, 300, 301, true},
+      // Older saves in the month/day/year form still count their day.
+      {"06/14/2026 10:00:00", "2026-06-15T10:00:00Z", 0, 3, 4, true},
+      {"06/15/2026 10:00:00", "2026-06-15T23:00:00Z", 0, 3, 3, false},
+      {"6/5/2026 9:05", "2026-06-05T12:00:00Z", 0, 2, 2, false},
       // Text that does not parse counts as a first run: no extra day.
       {"", "2026-06-15T10:00:00Z", 0, 0, 1, false},
       {"6/14/2026 9:48:41 PM", "2026-06-15T10:00:00Z", 0, 0, 1, false},
