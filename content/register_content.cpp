@@ -2,6 +2,7 @@
 
 #include "content/audio_content.h"
 #include "content/boot_scene.h"
+#include "content/levels/level_content.h"
 #include "content/vehicle_content.h"
 #include "foundation/util/game_layers.h"
 #include "platform/core/layers.h"
@@ -18,6 +19,7 @@ void RegisterAllContent() {
   RegisterLayers();
   RegisterAudioContent();
   RegisterVehicleContent();
+  RegisterLevelContent();
   RegisterScenes();
 }
 

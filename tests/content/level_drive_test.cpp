@@ -1,0 +1,157 @@
+// Every level driven from its start to its goal platform headless: a car parked on the start
+// layout follows the baked path at a lateral offset, held at a steady speed, and must stay on
+// the road the whole way while its race progress climbs from near 0 to 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/levels/level_builder.h"
+#include "content/levels/level_content.h"
+#include "content/register_content.h"
+#include "content/vehicle_content.h"
+#include "modes/track_data_manager.h"
+#include "modes/track_game_play.h"
+#include "modes/track_level.h"
+#include "platform/assets/resources.h"
+#include "platform/core/core.h"
+#include "platform/math/quaternion_math.h"
+#include "platform/math/vector_math.h"
+#include "platform/physics/rigidbody.h"
+#include "vehicles/dravo_car_controller.h"
+
+namespace tervane::testing {
+namespace {
+
+using content::LevelKind;
+using engine::Vector3;
+
+struct LevelCase {
+  LevelKind kind;
+  int index;
+  // Where on the start layout the car parks, and its sideways place on the path.
+  int slot;
+  float lateralOffset;
+};
+
+std::string Name(const ::testing::TestParamInfo<LevelCase>& info) {
+  return std::string(info.param.kind == LevelKind::Track ? "Track" : "Ramp") +
+         std::to_string(info.param.index + 1);
+}
+
+class LevelDriveTest : public ::testing::TestWithParam<LevelCase> {
+ protected:
+  void SetUp() override {
+    engine::Log::StartCapture();
+    engine::Engine::Init();
+    content::RegisterLayers();
+    content::RegisterVehicleContent();
+    content::RegisterLevelContent();
+    TrackGamePlay::mode = TervaneMode::Track;  // the race-progress step runs in the track mode
+  }
+  void TearDown() override { engine::Engine::Shutdown(); }
+
+  TrackLevel* Load(const LevelCase& c) {
+    auto* catalogue = engine::Resources::Load<TrackDataManager>(TrackDataManager::kAssetName);
+    EXPECT_NE(catalogue, nullptr);
+    if (!catalogue) return nullptr;
+    TrackDataManager::LevelHandle handle;
+    if (c.kind == LevelKind::Track)
+      catalogue->GetTrackLevel(c.index, handle);
+    else
+      catalogue->GetRampLevel(c.index, handle);
+    engine::Engine::RunUntil([&] { return handle.IsDone(); }, 60);
+    engine::GameObject* go = handle.Result();
+    return go ? go->GetComponent<TrackLevel>() : nullptr;
+  }
+};
+
+// Gas to hold the speed; the path steers.
+void HoldSpeed(Dravo_CarController* car, float kmh) {
+  const float error = kmh - car->speed;
+  car->gasInput = std::clamp(error / 10.0f, 0.0f, 1.0f);
+  car->brakeInput = error < -8 ? 0.4f : 0.0f;
+}
+
+TEST_P(LevelDriveTest, CarFollowsThePathFromStartToGoal) {
+  const LevelCase c = GetParam();
+  TrackLevel* level = Load(c);
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(level->startLanding);
+  const std::vector<FollowPoint>& path = level->points();
+  ASSERT_GT(path.size(), 100u);
+
+  std::vector<Vector3> carPositions, characterPositions;
+  std::vector<engine::Quaternion> carRotations, characterRotations;
+  level->startLanding->spawnPositions->GetPoint(characterPositions, characterRotations,
+                                                carPositions, carRotations, 6, 4);
+  ASSERT_EQ(carPositions.size(), 6u);
+
+  auto* manager = engine::GameObject::Create("TrackGamePlay")->AddComponent<TrackGamePlay>();
+  manager->latteralOffetAIList.assign(6, 0);
+  manager->latteralOffetAIList[c.slot] = c.lateralOffset;
+  engine::GameObject* go =
+      engine::Instantiate(engine::Resources::LoadTemplate(content::kCar9TemplateName),
+                          carPositions[c.slot] + Vector3(0, 0.3f, 0), carRotations[c.slot]);
+  auto* car = go->GetComponent<Dravo_CarController>();
+  car->points = level->followPoints;
+  car->trackGameplay = manager;
+  car->index = c.slot;
+  car->isAI = true;
+  car->maxLateralOffset = 4;
+  car->FindClosestPoint();
+  const float startProgress = car->GetCarRaceProgress();
+  EXPECT_LT(startProgress, 0.05f);
+  ASSERT_TRUE(engine::Engine::RunUntil([car] { return car->engineRunning; }, 240));
+  car->isFollowingPath = true;
+
+  // Off the road: further from the path than the road is wide, or well below it.
+  float worstSideways = 0, worstDrop = 0;
+  float lastProgress = startProgress;
+  bool progressFell = false;
+  const int maxFrames = 60 * 150;
+  int frame = 0;
+  for (; frame < maxFrames && car->isFollowingPath; ++frame) {
+    HoldSpeed(car, c.kind == LevelKind::Ramp ? 85.0f : 65.0f);
+    engine::Engine::Frame();
+    const Vector3 p = car->transform()->position();
+    const FollowPoint& near = path[std::min<size_t>(car->pointIndex, path.size() - 1)];
+    const Vector3 local = engine::Quat::Inverse(near.rotation) * (p - near.position);
+    worstSideways = std::max(worstSideways, std::fabs(local.x));
+    worstDrop = std::max(worstDrop, -local.y);
+    const float progress = car->GetCarRaceProgress();
+    progressFell |= progress < lastProgress - 0.02f;
+    lastProgress = progress;
+    if (worstDrop > 6 || worstSideways > 9) break;
+  }
+  EXPECT_FALSE(car->isFollowingPath) << "did not reach the end of the path in " << frame / 60
+                                     << " s; progress " << car->GetCarRaceProgress();
+  EXPECT_LT(worstSideways, 8.0f) << "left the road sideways";
+  EXPECT_LT(worstDrop, 4.0f) << "fell below the road";
+  EXPECT_FALSE(progressFell);
+  EXPECT_GT(car->GetCarRaceProgress(), 0.98f);
+
+  // The path ends in the middle of the goal platform: the car is on it, and its progress
+  // reaches the last point.
+  car->gasInput = 0;
+  engine::Engine::RunFrames(10);
+  const Vector3 goal = path.back().position;
+  const Vector3 p = car->transform()->position();
+  EXPECT_LT(engine::Vec3::Distance(Vector3(p.x, 0, p.z), Vector3(goal.x, 0, goal.z)),
+            content::kGoalPlatformSize / 2);
+  EXPECT_NEAR(p.y, goal.y, 1.0f);
+  EXPECT_FLOAT_EQ(car->GetCarRaceProgress(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDriveTest,
+                         ::testing::Values(LevelCase{LevelKind::Track, 0, 1, -2.5f},
+                                           LevelCase{LevelKind::Track, 1, 4, 2},
+                                           LevelCase{LevelKind::Track, 2, 2, 1},
+                                           LevelCase{LevelKind::Ramp, 0, 0, 0},
+                                           LevelCase{LevelKind::Ramp, 1, 1, 1.5f},
+                                           LevelCase{LevelKind::Ramp, 2, 3, -1.5f}),
+                         Name);
+
+}  // namespace
+}  // namespace tervane::testing
