@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "content/levels/level_autoplay.h"
 #include "content/vehicle_content.h"
+#include "platform/app/application.h"
 #include "platform/assets/resources.h"
 #include "platform/core/core.h"
 #include "platform/math/vector_math.h"
@@ -62,7 +64,21 @@ class BootAutoplay : public engine::Component {
   engine::Ref<Dravo_CarController> car_;
 };
 
-void BuildBoot(engine::Scene&) { engine::GameObject::Create("Boot")->AddComponent<BootAutoplay>(); }
+void BuildBoot(engine::Scene&) {
+  engine::GameObject* boot = engine::GameObject::Create("Boot");
+  const std::string& level = engine::Application::options().level;
+  if (level.empty()) {
+    boot->AddComponent<BootAutoplay>();
+    return;
+  }
+  // The program checked the argument before the engine started.
+  LevelKind kind = LevelKind::Track;
+  int index = 0;
+  ParseLevelArgument(level, kind, index);
+  auto* autoplay = boot->AddComponent<LevelAutoplay>();
+  autoplay->kind = kind;
+  autoplay->index = index;
+}
 
 }  // namespace
 

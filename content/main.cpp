@@ -1,3 +1,6 @@
+#include <cstdio>
+
+#include "content/levels/level_autoplay.h"
 #include "content/register_content.h"
 #include "platform/app/application.h"
 #include "platform/core/scene.h"
@@ -6,6 +9,13 @@ int main(int argc, char** argv) {
   engine::AppOptions options;
   int exitCode = 0;
   if (!engine::Application::ParseArgs(argc, argv, options, exitCode)) return exitCode;
+  tervane::content::LevelKind kind;
+  int index = 0;
+  if (!options.level.empty() && !tervane::content::ParseLevelArgument(options.level, kind, index)) {
+    std::fprintf(stderr, "--level takes track:N or ramp:N (N from 0), not '%s'\n",
+                 options.level.c_str());
+    return 2;
+  }
   return engine::Application::Run(options, [] {
     tervane::content::RegisterAllContent();
     engine::SceneManager::LoadScene(0);

@@ -32,6 +32,7 @@ bool Application::ParseArgs(int argc, char** argv, AppOptions& options, int& exi
   app.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
   app.add_option("--data-dir", options.dataDir, "Folder for the profile and journals");
   app.add_option("--seed", options.seed, "Random seed");
+  app.add_option("--level", options.level, "Level the autoplay drives: track:N or ramp:N");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

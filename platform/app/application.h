@@ -14,6 +14,8 @@ struct AppOptions {
   int frames = -1;  // -1: until quit
   std::string screenshot;
   std::string dataDir;
+  // A level for the autoplay to drive ("track:N", "ramp:N"); the game reads it.
+  std::string level;
   uint32_t seed = 12345;
 };
 

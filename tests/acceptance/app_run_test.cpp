@@ -51,6 +51,21 @@ RunResult RunGame(const std::string& args, int signal = 0, const std::string& re
   return result;
 }
 
+TEST(AppRun, LevelFlagDrivesThatLevelAndRejectsOthers) {
+  std::string dir = testing::TempDir() + "tervane_data_level";
+  // 30 s of the first ramp level: its course takes about 25 s at the autoplay's speed.
+  RunResult r = RunGame("--headless --frames 1800 --level ramp:0 --data-dir " + dir);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("autoplay on RampLevel_1"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("reached the goal"), std::string::npos) << r.output;
+
+  for (const char* bad : {"track", "track:-1", "race:0", "ramp:1x"}) {
+    RunResult rejected = RunGame(std::string("--headless --frames 5 --level ") + bad);
+    EXPECT_EQ(rejected.exitCode, 2) << bad;
+    EXPECT_NE(rejected.output.find("--level takes"), std::string::npos) << rejected.output;
+  }
+}
+
 TEST(AppRun, HeadlessRunForFixedFramesExitsCleanly) {
   std::string dir = testing::TempDir() + "tervane_data_frames";
   RunResult r = RunGame("--headless --frames 600 --data-dir " + dir);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/levels/level_autoplay.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_content.h"
 #include "content/register_content.h"
@@ -67,13 +68,6 @@ class LevelDriveTest : public ::testing::TestWithParam<LevelCase> {
   }
 };
 
-// Gas to hold the speed; the path steers.
-void HoldSpeed(Dravo_CarController* car, float kmh) {
-  const float error = kmh - car->speed;
-  car->gasInput = std::clamp(error / 10.0f, 0.0f, 1.0f);
-  car->brakeInput = error < -8 ? 0.4f : 0.0f;
-}
-
 TEST_P(LevelDriveTest, CarFollowsThePathFromStartToGoal) {
   const LevelCase c = GetParam();
   TrackLevel* level = Load(c);
@@ -89,22 +83,12 @@ TEST_P(LevelDriveTest, CarFollowsThePathFromStartToGoal) {
   ASSERT_EQ(carPositions.size(), 6u);
 
   auto* manager = engine::GameObject::Create("TrackGamePlay")->AddComponent<TrackGamePlay>();
-  manager->latteralOffetAIList.assign(6, 0);
-  manager->latteralOffetAIList[c.slot] = c.lateralOffset;
-  engine::GameObject* go =
-      engine::Instantiate(engine::Resources::LoadTemplate(content::kCar9TemplateName),
-                          carPositions[c.slot] + Vector3(0, 0.3f, 0), carRotations[c.slot]);
-  auto* car = go->GetComponent<Dravo_CarController>();
-  car->points = level->followPoints;
-  car->trackGameplay = manager;
-  car->index = c.slot;
-  car->isAI = true;
-  car->maxLateralOffset = 4;
-  car->FindClosestPoint();
+  Dravo_CarController* car = content::PlaceCarOnStart(*level, *manager, c.slot, c.lateralOffset);
+  ASSERT_NE(car, nullptr);
+  EXPECT_LT(engine::Vec3::Distance(car->transform()->position(), carPositions[c.slot]), 0.5f);
   const float startProgress = car->GetCarRaceProgress();
   EXPECT_LT(startProgress, 0.05f);
   ASSERT_TRUE(engine::Engine::RunUntil([car] { return car->engineRunning; }, 240));
-  car->isFollowingPath = true;
 
   // Off the road: further from the path than the road is wide, or well below it.
   float worstSideways = 0, worstDrop = 0;
@@ -113,7 +97,7 @@ TEST_P(LevelDriveTest, CarFollowsThePathFromStartToGoal) {
   const int maxFrames = 60 * 150;
   int frame = 0;
   for (; frame < maxFrames && car->isFollowingPath; ++frame) {
-    HoldSpeed(car, c.kind == LevelKind::Ramp ? 85.0f : 65.0f);
+    content::HoldSpeed(*car, content::CruiseSpeed(c.kind));
     engine::Engine::Frame();
     const Vector3 p = car->transform()->position();
     const FollowPoint& near = path[std::min<size_t>(car->pointIndex, path.size() - 1)];
@@ -155,3 +139,39 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelDriveTest,
 
 }  // namespace
 }  // namespace tervane::testing
+
+namespace tervane::content {
+namespace {
+
+TEST(LevelArgumentTest, ReadsTheModeAndIndexOfTheLevelFlag) {
+  struct Case {
+    const char* text;
+    bool ok;
+    LevelKind kind;
+    int index;
+  };
+  const Case cases[] = {
+      {"track:0", true, LevelKind::Track, 0},
+      {"ramp:12", true, LevelKind::Ramp, 12},
+      {"", false},
+      {"track", false},
+      {"track:", false},
+      {"track:-1", false},
+      {"fly:0", false},
+      {"ramp:1x", false},
+      {"Track:0", false},
+      {":3", false},
+  };
+  for (const Case& c : cases) {
+    LevelKind kind = LevelKind::Track;
+    int index = -7;
+    EXPECT_EQ(ParseLevelArgument(c.text, kind, index), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(kind, c.kind) << c.text;
+      EXPECT_EQ(index, c.index) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tervane::content

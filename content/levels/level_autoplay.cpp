@@ -1,0 +1,155 @@
+#include "content/levels/level_autoplay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "content/vehicle_content.h"
+#include "modes/track_data_manager.h"
+#include "modes/track_game_play.h"
+#include "modes/track_level.h"
+#include "platform/assets/resources.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/math/vector_math.h"
+#include "vehicles/dravo_car_controller.h"
+
+namespace tervane::content {
+
+namespace {
+constexpr int kCarSlots = 6;
+constexpr int kCharacters = 4;
+constexpr float kReportSeconds = 2;
+// Cars are dropped this far above the deck and settle on their wheels.
+constexpr float kDropHeight = 0.3f;
+constexpr float kMaxLateralOffset = 4;
+// Further than this from its path point, the car has left the course.
+constexpr float kLostDistance = 40;
+}  // namespace
+
+bool ParseLevelArgument(const std::string& text, LevelKind& kind, int& index) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  const std::string mode = text.substr(0, colon);
+  if (mode == "track")
+    kind = LevelKind::Track;
+  else if (mode == "ramp")
+    kind = LevelKind::Ramp;
+  else
+    return false;
+  const char* first = text.data() + colon + 1;
+  const char* last = text.data() + text.size();
+  auto [end, error] = std::from_chars(first, last, index);
+  return error == std::errc() && end == last && first != last && index >= 0;
+}
+
+Dravo_CarController* PlaceCarOnStart(TrackLevel& level, TrackGamePlay& manager, int slot,
+                                     float lateralOffset) {
+  if (!level.startLanding || !level.startLanding->spawnPositions) return nullptr;
+  std::vector<engine::Vector3> carPositions, characterPositions;
+  std::vector<engine::Quaternion> carRotations, characterRotations;
+  level.startLanding->spawnPositions->GetPoint(characterPositions, characterRotations, carPositions,
+                                               carRotations, kCarSlots, kCharacters);
+  slot = std::clamp(slot, 0, kCarSlots - 1);
+  if (static_cast<int>(manager.latteralOffetAIList.size()) <= slot)
+    manager.latteralOffetAIList.resize(kCarSlots, 0);
+  manager.latteralOffetAIList[slot] = lateralOffset;
+
+  engine::GameObject* go = engine::Instantiate(
+      engine::Resources::LoadTemplate(kCar9TemplateName),
+      carPositions[slot] + engine::Vector3(0, kDropHeight, 0), carRotations[slot]);
+  auto* car = go ? go->GetComponent<Dravo_CarController>() : nullptr;
+  if (!car) return nullptr;
+  car->points = level.followPoints;
+  car->trackGameplay = &manager;
+  car->index = slot;
+  car->isAI = true;
+  car->maxLateralOffset = kMaxLateralOffset;
+  car->FindClosestPoint();
+  car->isFollowingPath = true;
+  return car;
+}
+
+void HoldSpeed(Dravo_CarController& car, float kmh) {
+  const float error = kmh - car.speed;
+  car.gasInput = std::clamp(error / 10.0f, 0.0f, 1.0f);
+  car.brakeInput = error < -8 ? 0.4f : 0.0f;
+}
+
+float CruiseSpeed(LevelKind kind) { return kind == LevelKind::Ramp ? 85.0f : 65.0f; }
+
+void LevelAutoplay::Start() {
+  auto* catalogue = engine::Resources::Load<TrackDataManager>(TrackDataManager::kAssetName);
+  if (!catalogue) {
+    engine::Log::Error("autoplay: the level catalogue is missing");
+    return;
+  }
+  TrackGamePlay::mode = kind == LevelKind::Track ? TervaneMode::Track : TervaneMode::Ramp;
+  if (kind == LevelKind::Track)
+    catalogue->GetTrackLevel(index, load_);
+  else
+    catalogue->GetRampLevel(index, load_);
+  manager_ = engine::GameObject::Create("TrackGamePlay")->AddComponent<TrackGamePlay>();
+}
+
+void LevelAutoplay::Update() {
+  if (!level_) {
+    if (!load_.IsDone()) return;
+    engine::GameObject* go = load_.Result();
+    level_ = go ? go->GetComponent<TrackLevel>() : nullptr;
+    if (!level_) {
+      engine::Log::Error("autoplay: the level could not be loaded");
+      SetEnabled(false);
+      return;
+    }
+    engine::Log::Info("Tervane started: autoplay on " + level_->gameObject()->name());
+    Restart();
+    return;
+  }
+  Drive();
+}
+
+void LevelAutoplay::Restart() {
+  if (car_) engine::Destroy(car_->gameObject());
+  car_ = PlaceCarOnStart(*level_, *manager_, 0, 0);
+  startTime_ = engine::Time::time();
+  if (!car_) engine::Log::Error("autoplay: the car could not be placed");
+}
+
+void LevelAutoplay::Drive() {
+  Dravo_CarController* car = car_.get();
+  if (!car) return;
+  HoldSpeed(*car, CruiseSpeed(kind));
+  // The race-progress step runs in the track mode only; the ramp autoplay reports it too.
+  if (kind == LevelKind::Ramp) car->UpdateRaceProgressIndex();
+  const engine::Vector3 p = car->transform()->position();
+  if (engine::Time::frameCount() % static_cast<int>(kReportSeconds * 60) == 0) {
+    char line[200];
+    std::snprintf(
+        line, sizeof line,
+        "t=%5.1f s  speed %5.1f km/h  gear %d  progress %3.0f%%  at (%6.1f, %5.1f, %6.1f)",
+        engine::Time::time() - startTime_, car->speed, car->currentGear,
+        100 * car->GetCarRaceProgress(), p.x, p.y, p.z);
+    engine::Log::Info(line);
+  }
+  const std::vector<FollowPoint>& path = level_->points();
+  if (!path.empty()) {
+    const size_t i = std::min<size_t>(std::max(car->pointIndex, 0), path.size() - 1);
+    if (engine::Vec3::Distance(p, path[i].position) > kLostDistance) {
+      engine::Log::Info("the car left the course; starting again");
+      Restart();
+      return;
+    }
+  }
+  if (!car->isFollowingPath && car->engineRunning) {
+    char line[120];
+    std::snprintf(line, sizeof line, "reached the goal in %.1f s (run %d); starting again",
+                  engine::Time::time() - startTime_, ++laps_);
+    engine::Log::Info(line);
+    Restart();
+  }
+}
+
+}  // namespace tervane::content
