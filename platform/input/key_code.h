@@ -1,0 +1,92 @@
+#pragma once
+// Keyboard keys by the engine's names ("Space", "K", "LeftShift", "UpArrow" ...). The window
+// translates its key events into these; tests and the autoplay press them by value or by name.
+#include <string_view>
+
+namespace engine {
+
+enum class KeyCode : int {
+  None = 0,
+  Backspace,
+  Tab,
+  Return,
+  Escape,
+  Space,
+  Delete,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  UpArrow,
+  DownArrow,
+  RightArrow,
+  LeftArrow,
+  Insert,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  Minus,
+  Equals,
+  Comma,
+  Period,
+  Slash,
+  Count
+};
+
+// "Space" -> KeyCode::Space; unknown names give KeyCode::None.
+KeyCode KeyFromName(std::string_view name);
+// KeyCode::LeftShift -> "LeftShift"; "None" for out-of-range values.
+std::string_view KeyName(KeyCode key);
+
+}  // namespace engine
