@@ -1,0 +1,18 @@
+#pragma once
+// Everything of the rendering data model in one include.
+#include "platform/render/camera.h"
+#include "platform/render/command_buffer.h"
+#include "platform/render/culling_group.h"
+#include "platform/render/graphics.h"
+#include "platform/render/image_effect.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/reflection_probe.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_texture.h"
+#include "platform/render/renderer.h"
+#include "platform/render/shader.h"
+#include "platform/render/texture.h"
