@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev
-  libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libx11-dev xvfb xauth
   libstb-dev fonts-dejavu-core fonts-wqy-microhei
   libimgui-dev libcurl4-openssl-dev openssl ca-certificates libcli11-dev
 )

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/app/display.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_system.h"
 #include "platform/store/paths.h"
 
 namespace engine {
@@ -33,6 +36,20 @@ bool Application::ParseArgs(int argc, char** argv, AppOptions& options, int& exi
   app.add_option("--data-dir", options.dataDir, "Folder for the profile and journals");
   app.add_option("--seed", options.seed, "Random seed");
   app.add_option("--level", options.level, "Level the autoplay drives: track:N or ramp:N");
+  app.add_option("--size", options.windowSize,
+                 "Window and screenshot size, WIDTHxHEIGHT (1280x720)")
+      ->check([](const std::string& v) {
+        int w = 0, h = 0;
+        char x = 0;
+        return std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') &&
+                       w >= 64 && h >= 64 && w <= 8192 && h <= 8192
+                   ? std::string()
+                   : std::string("expected WIDTHxHEIGHT, each 64 to 8192");
+      });
+  app.add_option("--vsync", options.vsync, "Wait for the display's refresh: 1 on, 0 off")
+      ->check(CLI::Range(0, 1));
+  app.add_option("--msaa", options.msaa, "Multisampling samples: 1 (off), 2, 4 or 8")
+      ->check(CLI::IsMember({1, 2, 4, 8}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -63,6 +80,21 @@ bool Application::DisplayAvailable() {
   return (x && *x) || (w && *w);
 }
 
+namespace {
+
+DisplaySettings ChooseDisplay(const AppOptions& o) {
+  DisplaySettings s = DisplaySettings::Load((Paths::DataDir() / "display.json").string());
+  if (!o.windowSize.empty()) {
+    char x = 0;
+    std::sscanf(o.windowSize.c_str(), "%d%c%d", &s.width, &x, &s.height);
+  }
+  if (o.vsync >= 0) s.vsync = o.vsync == 1;
+  if (o.msaa >= 1) s.msaa = o.msaa;
+  return s;
+}
+
+}  // namespace
+
 int Application::Run(const AppOptions& options, const std::function<void()>& startup) {
   currentOptions = options;
   quitRequested = false;
@@ -70,30 +102,49 @@ int Application::Run(const AppOptions& options, const std::function<void()>& sta
   std::signal(SIGTERM, HandleQuitSignal);
 
   if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
+  const bool wantWindow = !options.headless && DisplayAvailable();
   EngineOptions engineOptions;
-  engineOptions.headless = options.headless || !DisplayAvailable();
-  // Headless runs step simulated time, so they are reproducible.
+  // Without a window, runs step simulated time, so they are reproducible.
+  engineOptions.headless = !wantWindow;
   engineOptions.simulatedClock = engineOptions.headless;
   engineOptions.seed = options.seed;
   Engine::Init(engineOptions);
   Random::InitState(static_cast<int>(options.seed));
-  if (!engineOptions.headless && !options.headless)
-    Log::Info("No window backend is built yet; running headless");
+  std::unique_ptr<Display> display =
+      Display::Open(ChooseDisplay(options), wantWindow, !options.screenshot.empty());
+  RenderSystem& render = RenderSystem::Get();
+  const bool windowed = display->mode() == Display::Mode::Window;
 
   if (startup) startup();
 
   int frame = 0;
   auto next = std::chrono::steady_clock::now();
   while (!quitRequested && (options.frames < 0 || frame < options.frames)) {
+    display->PumpEvents();
+    if (quitRequested) break;
+    // Offscreen, only the frame that is written out is drawn.
+    const bool last = options.frames >= 0 && frame + 1 == options.frames;
+    render.renderEveryFrame =
+        display->rendersEveryFrame() || last || display->mode() == Display::Mode::Headless;
     Engine::Frame();
+    display->Present();
     ++frame;
-    if (!engineOptions.simulatedClock && frameRate > 0) {
+    if (!engineOptions.simulatedClock && frameRate > 0 &&
+        !(windowed && QualitySettings::vSyncCount > 0)) {
       next += std::chrono::microseconds(1000000 / frameRate);
       std::this_thread::sleep_until(next);
     }
   }
+  if (!options.screenshot.empty()) {
+    // A run ended early (a closed window, a signal) still shows its last drawn frame.
+    if (render.framesRendered() == 0 && display->mode() == Display::Mode::Offscreen)
+      render.RenderFrame();
+    display->WriteScreenshot(options.screenshot);
+  }
+  if (windowed) Log::Info("Presented " + std::to_string(display->presentedFrames()) + " frames");
   Engine::SendApplicationQuit();
   Engine::Shutdown();
+  display.reset();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   return 0;

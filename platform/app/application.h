@@ -1,7 +1,7 @@
 #pragma once
 // The application: options from the command line, the engine run, frame pacing and lifecycle
-// (pause, quit). SIGINT and SIGTERM end the run through the quit notification, so components can
-// save on the way out.
+// (pause, quit), and the display (window, offscreen or none; see display.h). SIGINT and SIGTERM end
+// the run through the quit notification, so components can save on the way out.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +17,10 @@ struct AppOptions {
   // A level for the autoplay to drive ("track:N", "ramp:N"); the game reads it.
   std::string level;
   uint32_t seed = 12345;
+  // Display choices; unset ones come from display.json in the data folder, then the defaults.
+  std::string windowSize;  // "WIDTHxHEIGHT"
+  int vsync = -1;          // 0 off, 1 on
+  int msaa = -1;           // samples, 1 for none
 };
 
 class Application {

@@ -19,9 +19,12 @@ class GpuResource {
 struct GpuSlot {
   std::unique_ptr<GpuResource> resource;
   uint64_t uploadedVersion = 0;
+  // Which backend made the resource: another backend makes its own.
+  uint64_t owner = 0;
   void Reset() {
     resource.reset();
     uploadedVersion = 0;
+    owner = 0;
   }
 };
 
