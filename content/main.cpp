@@ -2,6 +2,7 @@
 
 #include "content/levels/level_autoplay.h"
 #include "content/register_content.h"
+#include "content/sdk_services.h"
 #include "platform/app/application.h"
 #include "platform/core/scene.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   }
   return engine::Application::Run(options, [] {
     tervane::content::RegisterAllContent();
+    tervane::content::StartSdkServices();
     engine::SceneManager::LoadScene(0);
   });
 }

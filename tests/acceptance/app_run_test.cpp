@@ -5,10 +5,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "content/sdk_services.h"
+#include "platform/sdk/journal.h"
+#include "platform/sdk/sdk_settings.h"
 
 namespace {
 
@@ -84,6 +89,27 @@ TEST(AppRun, TerminationSignalEndsThroughTheQuitNotification) {
 TEST(AppRun, BadFlagIsRejectedWithUsage) {
   RunResult r = RunGame("--frames nope");
   EXPECT_NE(r.exitCode, 0);
+}
+
+TEST(AppRun, HeadlessRunWritesTheServiceJournals) {
+  std::string dir = testing::TempDir() + "tervane_data_journal";
+  std::filesystem::remove_all(dir);
+  RunResult r = RunGame("--headless --frames 600 --data-dir " + dir);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const char* service : {"ads", "direct_ads", "consent", "analytics", "remote_config",
+                              "attribution", "device", "bidder"}) {
+    std::string text = ReadFile(dir + "/journal/" + service + ".jsonl");
+    EXPECT_NE(text.find(R"("call":"Started")"), std::string::npos) << service;
+    EXPECT_NE(text.find(R"("mode":"policy")"), std::string::npos) << service;
+  }
+  // Keys are masked: the settings' SDK key never appears whole.
+  std::string key =
+      engine::sdk::SdkSettings::Load(tervane::content::SdkSettingsFile()).Key("mediationSdkKey");
+  ASSERT_FALSE(key.empty());
+  std::string ads = ReadFile(dir + "/journal/ads.jsonl");
+  EXPECT_EQ(ads.find(key.substr(0, 12)), std::string::npos);
+  EXPECT_NE(ads.find(engine::sdk::Journal::Mask(key)), std::string::npos);
+  EXPECT_NE(ads.find(R"("fromFile":true)"), std::string::npos);
 }
 
 }  // namespace

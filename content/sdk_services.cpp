@@ -1,0 +1,18 @@
+#include "content/sdk_services.h"
+
+#include "platform/sdk/sdk.h"
+#include "platform/store/paths.h"
+
+namespace tervane::content {
+
+std::filesystem::path SdkSettingsFile() {
+  // Read from the source tree, so an edited policy or remote value applies on the next run.
+  return std::filesystem::path(TERVANE_CONTENT_DIR) / "sdk" / "sdk_settings.json";
+}
+
+void StartSdkServices() {
+  engine::sdk::Sdk::Start(engine::sdk::SdkSettings::Load(SdkSettingsFile()),
+                          engine::sdk::SdkMode::Policy, engine::Paths::DataDir() / "journal");
+}
+
+}  // namespace tervane::content
