@@ -14,20 +14,11 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/math/rect.h"
 #include "platform/math/types.h"
 #include "platform/physics/geometry.h"
 
 namespace engine {
-
-// A rectangle: x, y of the lower-left corner and a size (viewports are in 0..1).
-struct Rect {
-  float x = 0, y = 0, width = 0, height = 0;
-  constexpr Rect() = default;
-  constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-  bool operator==(const Rect&) const = default;
-  float xMax() const { return x + width; }
-  float yMax() const { return y + height; }
-};
 
 struct RectInt {
   int x = 0, y = 0, width = 0, height = 0;
