@@ -1,6 +1,7 @@
 #pragma once
 // Scalar helpers with the engine's semantics (clamped lerps, angles in degrees, banker's rounding).
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine::Mathf {
@@ -19,6 +20,14 @@ inline float Min(float a, float b) { return a < b ? a : b; }
 inline float Max(float a, float b) { return a > b ? a : b; }
 inline int Min(int a, int b) { return a < b ? a : b; }
 inline int Max(int a, int b) { return a > b ? a : b; }
+// a + b held at the int limits instead of wrapping round: a counter or balance that reaches
+// the limit stays there.
+inline int SaturatingAdd(int a, int64_t b) {
+  constexpr int64_t kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+  // Clamped first, so the 64-bit sum itself cannot overflow.
+  int64_t sum = a + (b < kLow - kHigh ? kLow - kHigh : b > kHigh - kLow ? kHigh - kLow : b);
+  return static_cast<int>(sum < kLow ? kLow : sum > kHigh ? kHigh : sum);
+}
 inline float Sqrt(float f) { return std::sqrt(f); }
 inline float Pow(float f, float p) { return std::pow(f, p); }
 inline float Exp(float f) { return std::exp(f); }

@@ -63,10 +63,17 @@ bool ParseDouble(std::string_view text, double& out);
 // Keeps empty pieces: "a,,b" -> {"a", "", "b"}, "" -> {""}.
 std::vector<std::string> Split(std::string_view text, char sep);
 
+// The instant of a UTC calendar date and time (fraction below one second). False, with `out`
+// unchanged, for a field out of its range or an instant the system clock cannot hold (outside
+// about 1678-2261): such a date is unreadable, not a wrapped-round one.
+bool MakeUtcTime(int year, int month, int day, int hour, int minute, int second,
+                 std::chrono::nanoseconds fraction, std::chrono::system_clock::time_point& out);
+
 // "2026-12-26T09:48:41Z" (whole seconds, truncated toward the past).
 std::string FormatIso8601Utc(std::chrono::system_clock::time_point t);
 // Accepts "YYYY-MM-DDTHH:MM:SSZ" with optional fractional seconds ("...:41.25Z"), digits
-// beyond the clock's resolution dropped. Anything else fails and leaves `out` unchanged.
+// beyond the clock's resolution dropped. Anything else, or a date out of the clock's range
+// (see MakeUtcTime), fails and leaves `out` unchanged.
 bool ParseIso8601Utc(std::string_view text, std::chrono::system_clock::time_point& out);
 // The invariant month/day/year form with its time, as older saves wrote dates:
 // "06/14/2026 10:00:00" (one-digit month, day and hour, and a time without seconds or with none

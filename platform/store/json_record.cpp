@@ -9,12 +9,15 @@
 #include "platform/core/log.h"
 #include "platform/math/animation_curve.h"
 #include "platform/store/format.h"
+#include "platform/store/json_parse.h"
 #include "platform/store/json_text.h"
 
 namespace engine {
 namespace {
 
+// Written in field order; read from a tree keyed by name.
 using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
 
 // JSON has no infinities (a step tangent is one), so non-finite values travel as strings.
 Json NonFinite(double v) {
@@ -25,7 +28,7 @@ Json NonFinite(double v) {
 Json Number(float v) { return std::isfinite(v) ? Json(WidenShortest(v)) : NonFinite(v); }
 Json Number(double v) { return std::isfinite(v) ? Json(v) : NonFinite(v); }
 
-bool ReadNumber(const Json* j, double& out) {
+bool ReadNumber(const ReadJson* j, double& out) {
   if (!j) return false;
   if (j->is_number()) {
     out = j->get<double>();
@@ -45,14 +48,14 @@ bool ReadNumber(const Json* j, double& out) {
   return true;
 }
 
-bool ReadFloat(const Json* j, float& out) {
+bool ReadFloat(const ReadJson* j, float& out) {
   double d = 0;
   if (!ReadNumber(j, d)) return false;
   // Out of float range is bad data, not infinity.
   return NarrowFloat(d, out);
 }
 
-void ReadMember(const Json& object, const char* key, float& out) {
+void ReadMember(const ReadJson& object, const char* key, float& out) {
   auto it = object.find(key);
   if (it != object.end()) ReadFloat(&*it, out);
 }
@@ -144,12 +147,12 @@ class JsonWriter final : public FieldVisitor {
 
 class JsonReader final : public FieldVisitor {
  public:
-  explicit JsonReader(const Json& root) { stack_.push_back({&root}); }
+  explicit JsonReader(const ReadJson& root) { stack_.push_back({&root}); }
 
   bool Reads() const override { return true; }
 
   void Value(const char* name, bool& v) override {
-    const Json* j = Take(name);
+    const ReadJson* j = Take(name);
     if (j && j->is_boolean()) v = j->get<bool>();
   }
   void Value(const char* name, int& v) override {
@@ -162,17 +165,17 @@ class JsonReader final : public FieldVisitor {
   void Value(const char* name, float& v) override { ReadFloat(Take(name), v); }
   void Value(const char* name, double& v) override { ReadNumber(Take(name), v); }
   void Value(const char* name, std::string& v) override {
-    const Json* j = Take(name);
+    const ReadJson* j = Take(name);
     if (j && j->is_string()) v = j->get<std::string>();
   }
   void Value(const char* name, Vector2& v) override {
-    if (const Json* j = TakeObject(name)) {
+    if (const ReadJson* j = TakeObject(name)) {
       ReadMember(*j, "x", v.x);
       ReadMember(*j, "y", v.y);
     }
   }
   void Value(const char* name, Vector3& v) override {
-    if (const Json* j = TakeObject(name)) {
+    if (const ReadJson* j = TakeObject(name)) {
       ReadMember(*j, "x", v.x);
       ReadMember(*j, "y", v.y);
       ReadMember(*j, "z", v.z);
@@ -181,7 +184,7 @@ class JsonReader final : public FieldVisitor {
   void Value(const char* name, Vector4& v) override { Xyzw(name, v.x, v.y, v.z, v.w); }
   void Value(const char* name, Quaternion& v) override { Xyzw(name, v.x, v.y, v.z, v.w); }
   void Value(const char* name, Color& v) override {
-    if (const Json* j = TakeObject(name)) {
+    if (const ReadJson* j = TakeObject(name)) {
       ReadMember(*j, "r", v.r);
       ReadMember(*j, "g", v.g);
       ReadMember(*j, "b", v.b);
@@ -189,12 +192,12 @@ class JsonReader final : public FieldVisitor {
     }
   }
   void Value(const char* name, AnimationCurve& curve) override {
-    const Json* j = TakeObject(name);
+    const ReadJson* j = TakeObject(name);
     if (!j) return;
     auto it = j->find("keys");
     if (it == j->end() || !it->is_array()) return;
     std::vector<Keyframe> keys;
-    for (const Json& element : *it) {
+    for (const ReadJson& element : *it) {
       if (!element.is_object()) continue;
       Keyframe k;
       ReadMember(element, "time", k.time);
@@ -211,14 +214,14 @@ class JsonReader final : public FieldVisitor {
   void Ref(const char* name, RefBase&) override { Take(name); }
 
   bool BeginObject(const char* name) override {
-    const Json* j = TakeObject(name);
+    const ReadJson* j = TakeObject(name);
     if (!j) return false;
     stack_.push_back({j});
     return true;
   }
   void EndObject() override { stack_.pop_back(); }
   size_t BeginArray(const char* name, size_t size) override {
-    const Json* j = Take(name);
+    const ReadJson* j = Take(name);
     if (!j || !j->is_array()) {
       // Missing or not a list: the elements keep their values (each Take below finds nothing).
       stack_.push_back({nullptr});
@@ -231,12 +234,12 @@ class JsonReader final : public FieldVisitor {
 
  private:
   struct Frame {
-    const Json* node;
+    const ReadJson* node;
     size_t next = 0;
   };
 
   // The value for the next field: by name in an object, by position in a list.
-  const Json* Take(const char* name) {
+  const ReadJson* Take(const char* name) {
     Frame& frame = stack_.back();
     if (!frame.node) return nullptr;
     if (frame.node->is_array()) {
@@ -247,12 +250,12 @@ class JsonReader final : public FieldVisitor {
     return it == frame.node->end() ? nullptr : &*it;
   }
 
-  const Json* TakeObject(const char* name) {
-    const Json* j = Take(name);
+  const ReadJson* TakeObject(const char* name) {
+    const ReadJson* j = Take(name);
     return j && j->is_object() ? j : nullptr;
   }
 
-  static bool Integer(const Json* j, int64_t& out) {
+  static bool Integer(const ReadJson* j, int64_t& out) {
     if (!j || !j->is_number_integer()) return false;
     if (j->is_number_unsigned()) {
       uint64_t u = j->get<uint64_t>();
@@ -265,7 +268,7 @@ class JsonReader final : public FieldVisitor {
   }
 
   void Xyzw(const char* name, float& x, float& y, float& z, float& w) {
-    if (const Json* j = TakeObject(name)) {
+    if (const ReadJson* j = TakeObject(name)) {
       ReadMember(*j, "x", x);
       ReadMember(*j, "y", y);
       ReadMember(*j, "z", z);
@@ -292,18 +295,22 @@ std::string Write(void* record, FieldsFn fields, bool pretty) {
   }
 }
 
-bool Read(std::string_view text, void* record, FieldsFn fields) {
-  Json root;
-  try {
-    root = Json::parse(text.data(), text.data() + text.size());
-  } catch (const std::exception& e) {
-    Log::Error(std::string("JSON: cannot read record, text is not valid JSON: ") + e.what());
+bool Read(std::string_view text, void* record, FieldsFn fields, const JsonLimits& limits) {
+  ReadJson root;
+  JsonParseResult parsed = ParseJson(text, root, limits);
+  if (!parsed.ok) {
+    Log::Error("JSON: cannot read record, text is not valid JSON: " + parsed.error);
     return false;
   }
   if (!root.is_object()) {
     Log::Error(std::string("JSON: cannot read record, expected an object but found ") +
                root.type_name());
     return false;
+  }
+  if (parsed.arraysCut > 0) {
+    Log::Warning("JSON: " + std::to_string(parsed.arraysCut) + " list(s) longer than " +
+                 std::to_string(limits.maxArrayLength) + " elements cut to that length (" +
+                 parsed.firstCutPath + (parsed.arraysCut > 1 ? " and others)" : ")"));
   }
   try {
     JsonReader reader(root);

@@ -3,8 +3,10 @@
 //
 // Reading is forgiving, so an old or hand-edited file still loads: absent keys keep the record's
 // values, unknown keys are ignored, a value of the wrong JSON type (a string for an int, a
-// fraction for an int, a number for a bool) keeps the record's value. Text that is not JSON, or
-// whose root is not an object, is logged and leaves the record untouched. Nothing throws.
+// fraction for an int, a number for a bool) keeps the record's value. Text that is not JSON
+// (nesting deeper than the limits allow included), or whose root is not an object, is logged and
+// leaves the record untouched; lists longer than the limits allow are cut, with one log line.
+// Nothing throws.
 //
 // Shapes: Color {"r","g","b","a"}; Vector2 {"x","y"}; Vector3 {"x","y","z"}; Vector4 and
 // Quaternion {"x","y","z","w"}; enums as ints; nested records as objects; lists as arrays;
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/fields.h"
+#include "platform/store/json_parse.h"
 
 namespace engine {
 
@@ -27,7 +30,7 @@ namespace json_detail {
 using FieldsFn = void (*)(void* record, FieldVisitor& visitor);
 
 std::string Write(void* record, FieldsFn fields, bool pretty);
-bool Read(std::string_view text, void* record, FieldsFn fields);
+bool Read(std::string_view text, void* record, FieldsFn fields, const JsonLimits& limits);
 
 template <class T>
 void CallFields(void* record, FieldVisitor& visitor) {
@@ -51,8 +54,8 @@ class JsonUtility {
 
   // False (and a log line) for invalid JSON; the record is then as it was.
   template <HasFields T>
-  static bool FromJsonOverwrite(std::string_view text, T& record) {
-    return json_detail::Read(text, &record, &json_detail::CallFields<T>);
+  static bool FromJsonOverwrite(std::string_view text, T& record, const JsonLimits& limits = {}) {
+    return json_detail::Read(text, &record, &json_detail::CallFields<T>, limits);
   }
 
   // A default record overwritten from the text (still the default when the text is invalid).

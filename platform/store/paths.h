@@ -4,6 +4,15 @@
 
 namespace engine {
 
+enum class DataDirLock {
+  // This process holds the folder now.
+  Taken,
+  // Another running process holds it.
+  HeldElsewhere,
+  // No lock could be made (the folder cannot be written); see the log.
+  Failed,
+};
+
 class Paths {
  public:
   // Overrides the data folder (--data-dir, tests). An empty path goes back to the default.
@@ -14,6 +23,13 @@ class Paths {
   static std::filesystem::path DataDir();
   // The default folder, from the environment, without creating it.
   static std::filesystem::path DefaultDataDir();
+
+  // Takes the data folder for this process, so that two runs of the game never write one
+  // store: an exclusive advisory lock on DataDir()/".lock", held until UnlockDataDir, a change
+  // of folder or the end of the process (the system drops it even after a crash). Never waits.
+  static DataDirLock LockDataDir();
+  static void UnlockDataDir();
+  static bool HoldsDataDirLock();
 };
 
 }  // namespace engine

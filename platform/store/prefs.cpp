@@ -15,6 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/format.h"
+#include "platform/store/json_parse.h"
 #include "platform/store/json_text.h"
 #include "platform/store/paths.h"
 
@@ -22,6 +23,7 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
 using Value = std::variant<int, float, std::string>;
 
 constexpr const char* kDefaultFileName = "prefs.json";
@@ -39,6 +41,9 @@ struct PrefsState {
   uint64_t savedChanges = 0;
   // The file holds the store as of savedChanges (false when it is missing or was moved aside).
   bool fileCurrent = false;
+  // Set while another run holds the data folder: changes stay in memory only.
+  std::string readOnlyReason;
+  bool readOnlyLogged = false;
 };
 
 PrefsState& State() {
@@ -106,7 +111,7 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, s
   return ReadResult::Ok;
 }
 
-bool ToValue(const Json& j, Value& out) {
+bool ToValue(const ReadJson& j, Value& out) {
   if (j.is_string()) {
     out = j.get<std::string>();
   } else if (j.is_number_integer()) {
@@ -139,11 +144,13 @@ void LoadLocked(PrefsState& s, const std::filesystem::path& file) {
     MoveAside(file, "cannot read the store (" + error + ")");
     return;
   }
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const std::exception& e) {
-    MoveAside(file, std::string("cannot parse the store (") + e.what() + ")");
+  ReadJson root;
+  // The store holds no lists, so their elements are never kept.
+  JsonLimits limits;
+  limits.maxArrayLength = 0;
+  JsonParseResult parsed = ParseJson(text, root, limits);
+  if (!parsed.ok) {
+    MoveAside(file, "cannot parse the store (" + parsed.error + ")");
     return;
   }
   if (!root.is_object()) {
@@ -155,8 +162,8 @@ void LoadLocked(PrefsState& s, const std::filesystem::path& file) {
     if (ToValue(j, value)) {
       s.values.emplace(key, std::move(value));
     } else {
-      Log::Warning(std::string("prefs: ignoring \"") + key + "\" in " + file.string() +
-                   ": not an int, float or string in range (" + j.dump() + ")");
+      Log::Warning("prefs: ignoring " + DescribeJson(ReadJson(key)) + " in " + file.string() +
+                   ": not an int, float or string in range (" + DescribeJson(j) + ")");
     }
   }
   s.fileCurrent = true;
@@ -199,27 +206,28 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& text,
   if (folder.empty()) folder = ".";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of its own, created exclusively (so never through a link planted there): two
+  // writers never share a temporary file, and a crashed run's leftover is never reused.
+  std::string temp = file.string() + ".tmp-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = std::string("cannot create ") + temp.string() + ": " + ErrnoText(errno);
+    error = std::string("cannot create a temporary file beside ") + file.string() + ": " +
+            ErrnoText(errno);
     return false;
   }
   if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-    error = std::string("cannot write ") + temp.string() + ": " + ErrnoText(errno);
+    error = "cannot write " + temp + ": " + ErrnoText(errno);
     ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
   if (::close(fd) != 0) {
-    error = std::string("cannot close ") + temp.string() + ": " + ErrnoText(errno);
+    error = "cannot close " + temp + ": " + ErrnoText(errno);
     ::unlink(temp.c_str());
     return false;
   }
   if (::rename(temp.c_str(), file.c_str()) != 0) {
-    error = std::string("cannot rename ") + temp.string() + " to " + file.string() + ": " +
+    error = "cannot rename " + temp + " to " + file.string() + ": " +
             ErrnoText(errno);
     ::unlink(temp.c_str());
     return false;
@@ -312,6 +320,12 @@ bool Prefs::Save() {
     std::lock_guard lock(s.mutex);
     EnsureOpenLocked(s);
     if (s.changes == s.savedChanges && s.fileCurrent) return true;
+    if (!s.readOnlyReason.empty()) {
+      if (!s.readOnlyLogged)
+        Log::Warning("prefs: not saving " + s.file.string() + ": " + s.readOnlyReason);
+      s.readOnlyLogged = true;
+      return false;
+    }
     file = s.file;
     text = Serialize(s.values);
     snapshot = s.changes;
@@ -325,6 +339,13 @@ bool Prefs::Save() {
   s.savedChanges = snapshot;
   s.fileCurrent = true;
   return true;
+}
+
+void Prefs::SetReadOnly(std::string_view reason) {
+  PrefsState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.readOnlyReason = reason;
+  s.readOnlyLogged = false;
 }
 
 bool Prefs::Dirty() {

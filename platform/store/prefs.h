@@ -2,8 +2,8 @@
 // The preference store: typed values by key in one JSON file (default DataDir()/"prefs.json").
 //
 // Saving is explicit: Set only changes memory and marks the store dirty; Save() writes the file
-// atomically (a temporary file beside it, flushed, renamed over it, the folder flushed), so a
-// crash at any moment leaves the old or the new store. A store file that cannot be read or
+// atomically (a temporary file of its own beside it, flushed, renamed over it, the folder
+// flushed), so a crash at any moment leaves the old or the new store. A store file that cannot be read or
 // parsed is renamed aside (prefs.json.corrupt-<time>) with an error line, and play goes on with
 // an empty store. Each key holds one type; getting it as another type gives the default. Safe
 // to call from any thread.
@@ -29,6 +29,9 @@ class Prefs {
   // Writes the store if anything changed since it was loaded or last saved. False (and a log
   // line) when the file could not be written; the store stays dirty then.
   static bool Save();
+  // A non-empty reason makes the store read-only: changes stay in memory, Save() says why once
+  // and returns false. An empty reason makes it writable again.
+  static void SetReadOnly(std::string_view reason);
   // True when memory holds changes the file does not.
   static bool Dirty();
 

@@ -285,6 +285,13 @@ TEST(StoreFormat, Iso8601RejectsGarbageAndLeavesTheTime) {
       "abcd-ef-ghTij:kl:mnZ",
       "2026-12-26T09:48:4xZ",
       "2026-12-26T09:48:41.5x",
+      // Outside the clock's range: read as unparseable, never wrapped round.
+      "2300-01-01T00:00:00Z",
+      "1600-06-15T12:00:00Z",
+      "9999-12-31T23:59:59Z",
+      "0000-01-01T00:00:00Z",
+      "2262-04-11T23:47:16Z",
+      "1677-09-21T00:12:43Z",
   };
   const auto sentinel = Utc(2000, 1, 1, 0, 0, 0);
   for (const char* text : bad) {
@@ -327,6 +334,33 @@ TEST(StoreFormat, InvariantDateTimeReadsMonthDayYearWithItsTime) {
     system_clock::time_point out = sentinel;
     EXPECT_FALSE(ParseInvariantDateTime(text, out)) << text;
     EXPECT_EQ(out, sentinel) << text;
+  }
+}
+
+TEST(StoreFormat, UtcTimesAtTheEdgesOfTheClockRange) {
+  // The clock counts 64-bit nanoseconds: the last whole second it holds in full starts at
+  // 2262-04-11T23:47:15Z, the first at 1677-09-21T00:12:44Z.
+  system_clock::time_point out;
+  ASSERT_TRUE(MakeUtcTime(2262, 4, 11, 23, 47, 15, nanoseconds(999999999), out));
+  EXPECT_EQ(FormatIso8601Utc(out), "2262-04-11T23:47:15Z");
+  ASSERT_TRUE(ParseIso8601Utc("1677-09-21T00:12:44Z", out));
+  EXPECT_EQ(FormatIso8601Utc(out), "1677-09-21T00:12:44Z");
+
+  const auto sentinel = Utc(2000, 1, 1, 0, 0, 0);
+  struct Case {
+    int y, mo, d, h, mi, s;
+    long long ns;
+  };
+  const Case bad[] = {
+      {2262, 4, 11, 23, 47, 16, 0}, {1677, 9, 21, 0, 12, 43, 0}, {2300, 1, 1, 0, 0, 0, 0},
+      {-1, 1, 1, 0, 0, 0, 0},       {2026, 0, 1, 0, 0, 0, 0},    {2026, 13, 1, 0, 0, 0, 0},
+      {2026, 4, 31, 0, 0, 0, 0},    {2026, 1, 1, -1, 0, 0, 0},   {2026, 1, 1, 0, 0, 0, -1},
+      {2026, 1, 1, 0, 0, 0, 1000000000},
+  };
+  for (const Case& c : bad) {
+    out = sentinel;
+    EXPECT_FALSE(MakeUtcTime(c.y, c.mo, c.d, c.h, c.mi, c.s, nanoseconds(c.ns), out)) << c.y;
+    EXPECT_EQ(out, sentinel);
   }
 }
 

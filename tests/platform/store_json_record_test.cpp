@@ -264,6 +264,69 @@ TEST(StoreJsonRecord, InvalidJsonReturnsFalseAndLeavesTheRecord) {
   }
 }
 
+std::string Nested(size_t depth, const std::string& open, const std::string& close) {
+  std::string text;
+  for (size_t i = 0; i < depth; ++i) text += open;
+  for (size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+TEST(StoreJsonRecord, NestingBeyondTheLimitIsUnreadableWithoutExhaustingTheStack) {
+  const size_t limit = JsonLimits::kDefaultMaxDepth;
+  // The record itself is one level, so a member may hold limit - 1 more.
+  const std::string atLimit = R"({"owner":"kept","grip":)" + Nested(limit - 1, "[", "]") + "}";
+  Garage g;
+  ASSERT_TRUE(JsonUtility::FromJsonOverwrite(atLimit, g));
+  EXPECT_EQ(g.owner, "kept");
+
+  Log::StartCapture();
+  const std::pair<const char*, std::string> deep[] = {
+      {"one level too deep", R"({"owner":"changed","grip":)" + Nested(limit, "[", "]") + "}"},
+      {"100 KB of arrays", Nested(50000, "[", "]")},
+      {"100 KB of objects", R"({"owner":"changed","x":)" + Nested(15000, R"({"a":)", "}") + "}"},
+      {"deep inside an unknown key, unterminated", R"({"junk":)" + std::string(100000, '[')},
+  };
+  for (const auto& [label, text] : deep) {
+    Log::ClearCaptured();
+    Garage before = FilledGarage(), record = FilledGarage();
+    EXPECT_FALSE(JsonUtility::FromJsonOverwrite(text, record)) << label;
+    EXPECT_EQ(record, before) << label;
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "JSON: cannot read record")) << label;
+  }
+  EXPECT_TRUE(Log::Contains(LogLevel::Error, "nested deeper than 256 levels"));
+}
+
+TEST(StoreJsonRecord, ListsBeyondTheLimitAreCutWithOneLogLine) {
+  JsonLimits limits;
+  limits.maxArrayLength = 3;
+  const std::string text = R"({"owner":"Ana","parts":[{"name":"a"},{"name":"b"},{"name":"c"},)"
+                           R"({"name":"d"},{"name":"e","junk":[[[1]]]}],"unlocked":[1,2,3,4,5],)"
+                           R"("gears":[9,8],"unknown":[1,2,3,4],"money":2.5,"owner":"Bea"})";
+  Log::StartCapture();
+  Garage g;
+  ASSERT_TRUE(JsonUtility::FromJsonOverwrite(text, g, limits));
+  ASSERT_EQ(g.parts.size(), 3u);
+  EXPECT_EQ(g.parts[2].name, "c");
+  EXPECT_EQ(g.unlocked, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(g.gears, (std::array<float, 3>{9, 8, 3}));
+  // The rest of the record still reads; a repeated key takes its last value.
+  EXPECT_EQ(g.money, 2.5);
+  EXPECT_EQ(g.owner, "Bea");
+  ASSERT_EQ(Log::Captured().size(), 1u);
+  EXPECT_EQ(Log::Captured()[0].level, LogLevel::Warning);
+  EXPECT_NE(Log::Captured()[0].text.find("3 list(s) longer than 3 elements"), std::string::npos)
+      << Log::Captured()[0].text;
+  EXPECT_NE(Log::Captured()[0].text.find("(parts and others)"), std::string::npos);
+
+  // A cut deep inside names its whole path.
+  Log::ClearCaptured();
+  Garage nested;
+  ASSERT_TRUE(JsonUtility::FromJsonOverwrite(
+      R"({"engine":{"name":"x"},"grip":{"keys":[{"time":0},{"time":1}]},"parts":[{"x":[0,1,2,3]}]})",
+      nested, limits));
+  EXPECT_TRUE(Log::Contains(LogLevel::Warning, "(parts[0].x)"));
+}
+
 TEST(StoreJsonRecord, BadStringsAndNonFiniteNumbersNeverThrow) {
   Garage g;
   g.owner = "bad \xff\xfe utf8";
