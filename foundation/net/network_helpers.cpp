@@ -9,6 +9,7 @@
 
 #include "foundation/util/orvale_utils.h"
 #include "platform/core/log.h"
+#include "platform/store/format.h"
 #include "platform/store/json_record.h"
 
 namespace tervane::Orvale {
@@ -32,24 +33,17 @@ std::string Trim(std::string_view text) {
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<HttpsResponse*>(user)->body.append(data, size * count);
-  return size * count;
+  // Any count other than the one given makes the transfer fail.
+  return static_cast<HttpsReplyReader*>(user)->OnBody({data, size * count}) ? size * count : 0;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* response = static_cast<HttpsResponse*>(user);
-  std::string_view line(data, size * count);
-  // Every response of the exchange starts with its status line; keep the last one's headers.
-  if (line.starts_with("HTTP/")) {
-    response->headers.clear();
-    return size * count;
-  }
-  size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return size * count;
-  std::string name = Trim(line.substr(0, colon));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  response->headers[name] = Trim(line.substr(colon + 1));
-  return size * count;
+  return static_cast<HttpsReplyReader*>(user)->OnHeaderLine({data, size * count}) ? size * count
+                                                                                 : 0;
+}
+
+std::string TooLarge(const char* what, size_t cap) {
+  return std::string("reply ") + what + " larger than " + std::to_string(cap) + " bytes";
 }
 
 bool ReadDigits(std::string_view text, size_t at, size_t count, int& out) {
@@ -62,6 +56,44 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int& out) {
 }
 
 }  // namespace
+
+bool HttpsReplyReader::OnHeaderLine(std::string_view line) {
+  if (!refusal_.empty()) return false;
+  headerBytes_ += line.size();
+  if (headerBytes_ > maxHeader_) {
+    refusal_ = TooLarge("headers", maxHeader_);
+    return false;
+  }
+  if (line.starts_with("HTTP/")) {
+    response_.headers.clear();
+    return true;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return true;
+  std::string name = Trim(line.substr(0, colon));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  response_.headers[name] = Trim(line.substr(colon + 1));
+  return true;
+}
+
+bool HttpsReplyReader::OnBody(std::string_view data) {
+  if (!refusal_.empty()) return false;
+  if (data.size() > maxBody_ - response_.body.size()) {
+    refusal_ = TooLarge("body", maxBody_);
+    response_.body.clear();
+    return false;
+  }
+  response_.body.append(data);
+  return true;
+}
+
+std::optional<IpAndLocationData> ParseLocationReply(std::string_view body) {
+  IpAndLocationData data;
+  if (!engine::JsonUtility::FromJsonOverwrite(body, data) || data.status != Utils::kSuccessStatus)
+    return std::nullopt;
+  data.ip = data.query;
+  return data;
+}
 
 HttpsResponse HttpsGet(const std::string& url, const NetworkSettings& settings) {
   HttpsResponse response;
@@ -82,17 +114,25 @@ HttpsResponse HttpsGet(const std::string& url, const NetworkSettings& settings) 
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, settings.timeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings.timeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer.data());
+  HttpsReplyReader reader(response);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reader);
+  // A declared length over the cap fails before the body is fetched.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBodyBytes));
   CURLcode code = curl_easy_perform(curl);
   if (code == CURLE_OK) {
     response.completed = true;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  } else if (!reader.refusal().empty()) {
+    response.error = reader.refusal();
+  } else if (code == CURLE_FILESIZE_EXCEEDED) {
+    response.error = TooLarge("body", kMaxReplyBodyBytes);
   } else {
     response.error = errorBuffer[0] ? errorBuffer.data() : curl_easy_strerror(code);
   }
+  if (!response.completed) response.body.clear();
   curl_easy_cleanup(curl);
   return response;
 }
@@ -132,12 +172,12 @@ std::optional<std::chrono::system_clock::time_point> ParseHttpDate(std::string_v
       !ReadDigits(text, 12, 4, y) || !ReadDigits(text, 17, 2, hh) || !ReadDigits(text, 20, 2, mm) ||
       !ReadDigits(text, 23, 2, ss))
     return std::nullopt;
-  year_month_day date{year{y}, month{static_cast<unsigned>(monthIndex + 1)},
-                      day{static_cast<unsigned>(d)}};
-  if (!date.ok() || hh > 23 || mm > 59 || ss > 59) return std::nullopt;
-  sys_days days{date};
-  if (weekday{days}.c_encoding() != static_cast<unsigned>(weekdayIndex)) return std::nullopt;
-  return time_point_cast<system_clock::duration>(days + hours{hh} + minutes{mm} + seconds{ss});
+  system_clock::time_point time;
+  if (!engine::MakeUtcTime(y, monthIndex + 1, d, hh, mm, ss, nanoseconds{0}, time))
+    return std::nullopt;
+  if (weekday{floor<days>(time)}.c_encoding() != static_cast<unsigned>(weekdayIndex))
+    return std::nullopt;
+  return time;
 }
 
 engine::Routine Utils::GetTimeFromInternet() {
@@ -189,11 +229,8 @@ engine::Routine Utils::GetIpAndLocation() {
     engine::Log::Error(kLocationFailedText + ("HTTP " + std::to_string(response.status)));
     co_return;
   }
-  IpAndLocationData data;
-  if (engine::JsonUtility::FromJsonOverwrite(response.body, data) &&
-      data.status == kSuccessStatus) {
-    data.ip = data.query;
-    ipAndLocationResult = data;
+  if (auto data = ParseLocationReply(response.body)) {
+    ipAndLocationResult = std::move(data);
   } else {
     engine::Log::Error(kGetLocationErrorText + response.body);
   }

@@ -1,24 +1,17 @@
 #include "foundation/profile/user_data.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/math/mathf.h"
 #include "platform/store/format.h"
 #include "platform/store/json_record.h"
 #include "platform/store/prefs.h"
 
 namespace tervane {
 namespace {
-
-int SaturatingSum(int64_t a, int64_t b) {
-  int64_t sum = a + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
 
 // Keeps text that is not a profile where nothing overwrites it, and returns the key used.
 std::string KeepUnreadable(const std::string& text) {
@@ -31,6 +24,12 @@ std::string KeepUnreadable(const std::string& text) {
   // On disk before the next save replaces the stored profile.
   engine::Prefs::Save();
   return key;
+}
+
+engine::JsonLimits ProfileLimits() {
+  engine::JsonLimits limits;
+  limits.maxArrayLength = UserData::kMaxListLength;
+  return limits;
 }
 
 void StartNew(UserData& record) {
@@ -49,7 +48,7 @@ bool UserData::Load(bool forceReload) {
   auto record = std::make_shared<UserData>();
   if (text.empty()) {
     StartNew(*record);
-  } else if (!engine::JsonUtility::FromJsonOverwrite(text, *record)) {
+  } else if (!engine::JsonUtility::FromJsonOverwrite(text, *record, ProfileLimits())) {
     // A reader may have stopped part way; start clean rather than from a half-read record.
     record = std::make_shared<UserData>();
     StartNew(*record);
@@ -89,13 +88,13 @@ void UserData::AfterLoad() {
   if (lastSave) {
     if (floor<days>(utcNow) != floor<days>(*lastSave)) {
       isDifferentDayFromLastSession = true;
-      dayActive += 1;
+      dayActive = engine::Mathf::SaturatingAdd(dayActive, 1);
     }
   } else if (dayActive == 0) {
     dayActive = 1;
   }
   if (level > levelTrack) levelTrack = level;
-  session += 1;
+  session = engine::Mathf::SaturatingAdd(session, 1);
 
   carData.AfterLoad();
   std::optional<std::chrono::system_clock::time_point> lastSaveLocal;
@@ -136,7 +135,7 @@ void UserData::SpendResource(ResourceType type, int amount) {
 
 void UserData::AddWide(ResourceType type, int64_t amount) {
   // Unbounded as far as the game goes, but an int must not wrap round into a debt.
-  SetResource(type, SaturatingSum(GetResource(type), amount));
+  SetResource(type, engine::Mathf::SaturatingAdd(GetResource(type), amount));
   onChangeResource.Invoke();
 }
 

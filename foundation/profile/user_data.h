@@ -2,6 +2,7 @@
 // The saved profile: all of the player's progress, held for the process in UserData::current and
 // stored as one JSON text under the preference key "user_data".
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ class UserData {
   // Where a stored profile that cannot be read is kept (a number is added when it is taken).
   static constexpr const char* kUnreadableUserDataKey = "user_data_unreadable";
   static constexpr const char* kDefaultName = "Me";
+  // No list of a real profile comes near this (one entry per car, character or counter); a
+  // longer one in a stored profile is cut to it on load, so a damaged or hostile file cannot
+  // take memory and time out of proportion.
+  static constexpr size_t kMaxListLength = 10000;
 
   // The loaded profile; none until the first Load.
   static inline std::shared_ptr<UserData> current;

@@ -14,6 +14,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/store/paths.h"
+#include "platform/store/prefs.h"
 
 namespace engine {
 namespace {
@@ -24,6 +25,15 @@ bool paused = false;
 int frameRate = 60;
 
 extern "C" void HandleQuitSignal(int) { quitRequested = true; }
+
+// One run at a time writes a data folder. A second run plays on without saving rather than
+// waiting for the first to end, so starting the game twice never hangs or tears the store.
+void TakeDataDir() {
+  if (Paths::LockDataDir() != DataDirLock::HeldElsewhere) return;
+  Log::Warning("Another run of Tervane is using the data folder " + Paths::DataDir().string() +
+               "; this run plays on without saving");
+  Prefs::SetReadOnly("another run of Tervane is using the data folder");
+}
 
 }  // namespace
 
@@ -102,6 +112,7 @@ int Application::Run(const AppOptions& options, const std::function<void()>& sta
   std::signal(SIGTERM, HandleQuitSignal);
 
   if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
+  TakeDataDir();
   const bool wantWindow = !options.headless && DisplayAvailable();
   EngineOptions engineOptions;
   // Without a window, runs step simulated time, so they are reproducible.
@@ -145,6 +156,8 @@ int Application::Run(const AppOptions& options, const std::function<void()>& sta
   Engine::SendApplicationQuit();
   Engine::Shutdown();
   display.reset();
+  Prefs::SetReadOnly("");
+  Paths::UnlockDataDir();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   return 0;

@@ -297,19 +297,14 @@ std::vector<std::string> Split(std::string_view text, char sep) {
 bool MakeUtcTime(int y, int mo, int d, int h, int mi, int s, std::chrono::nanoseconds fraction,
                  std::chrono::system_clock::time_point& out) {
   using namespace std::chrono;
-  if (y < 0 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
-      mi > 59 || s < 0 || s > 59 || fraction < nanoseconds{0} || fraction >= seconds{1})
+  if (y < kEarliestUtcYear || y > kLatestUtcYear || mo < 1 || mo > 12 || d < 1 || d > 31 ||
+      h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || fraction < nanoseconds{0} ||
+      fraction >= seconds{1})
     return false;
   year_month_day date{year{y}, month{unsigned(mo)}, day{unsigned(d)}};
   if (!date.ok()) return false;
-  // Whole seconds in 64 bits hold any four-digit year; the clock's ticks do not.
-  sys_seconds whole = sys_days{date} + hours{h} + minutes{mi} + seconds{s};
-  const auto earliest = duration_cast<seconds>(system_clock::time_point::min().time_since_epoch());
-  const auto latest = duration_cast<seconds>(system_clock::time_point::max().time_since_epoch());
-  // The last whole second is excluded, so the fraction cannot carry past the end either.
-  if (whole.time_since_epoch() < earliest || whole.time_since_epoch() >= latest) return false;
-  out = time_point_cast<system_clock::duration>(whole) +
-        duration_cast<system_clock::duration>(fraction);
+  out = time_point_cast<system_clock::duration>(sys_days{date} + hours{h} + minutes{mi} +
+                                                 seconds{s} + fraction);
   return true;
 }
 

@@ -63,9 +63,14 @@ bool ParseDouble(std::string_view text, double& out);
 // Keeps empty pieces: "a,,b" -> {"a", "", "b"}, "" -> {""}.
 std::vector<std::string> Split(std::string_view text, char sep);
 
+// The years a date may name. The clock's 64-bit nanoseconds reach from 1677-09-21 to
+// 2262-04-11; whole years inside that leave room for day and time-zone arithmetic.
+inline constexpr int kEarliestUtcYear = 1678;
+inline constexpr int kLatestUtcYear = 2261;
+
 // The instant of a UTC calendar date and time (fraction below one second). False, with `out`
-// unchanged, for a field out of its range or an instant the system clock cannot hold (outside
-// about 1678-2261): such a date is unreadable, not a wrapped-round one.
+// unchanged, for a field out of its range or a year outside the two above: such a date is
+// unreadable, never a wrapped-round one.
 bool MakeUtcTime(int year, int month, int day, int hour, int minute, int second,
                  std::chrono::nanoseconds fraction, std::chrono::system_clock::time_point& out);
 

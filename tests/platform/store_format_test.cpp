@@ -290,8 +290,8 @@ TEST(StoreFormat, Iso8601RejectsGarbageAndLeavesTheTime) {
       "1600-06-15T12:00:00Z",
       "9999-12-31T23:59:59Z",
       "0000-01-01T00:00:00Z",
-      "2262-04-11T23:47:16Z",
-      "1677-09-21T00:12:43Z",
+      "2262-01-01T00:00:00Z",
+      "1677-12-31T23:59:59Z",
   };
   const auto sentinel = Utc(2000, 1, 1, 0, 0, 0);
   for (const char* text : bad) {
@@ -337,14 +337,14 @@ TEST(StoreFormat, InvariantDateTimeReadsMonthDayYearWithItsTime) {
   }
 }
 
-TEST(StoreFormat, UtcTimesAtTheEdgesOfTheClockRange) {
-  // The clock counts 64-bit nanoseconds: the last whole second it holds in full starts at
-  // 2262-04-11T23:47:15Z, the first at 1677-09-21T00:12:44Z.
+TEST(StoreFormat, UtcTimesOnlyWithinTheClockRange) {
   system_clock::time_point out;
-  ASSERT_TRUE(MakeUtcTime(2262, 4, 11, 23, 47, 15, nanoseconds(999999999), out));
-  EXPECT_EQ(FormatIso8601Utc(out), "2262-04-11T23:47:15Z");
-  ASSERT_TRUE(ParseIso8601Utc("1677-09-21T00:12:44Z", out));
-  EXPECT_EQ(FormatIso8601Utc(out), "1677-09-21T00:12:44Z");
+  ASSERT_TRUE(MakeUtcTime(2261, 12, 31, 23, 59, 59, nanoseconds(999999999), out));
+  EXPECT_EQ(FormatIso8601Utc(out), "2261-12-31T23:59:59Z");
+  // A day and a time zone further still fit the clock.
+  EXPECT_EQ(FormatIso8601Utc(out + hours(38)), "2262-01-02T13:59:59Z");
+  ASSERT_TRUE(ParseIso8601Utc("1678-01-01T00:00:00Z", out));
+  EXPECT_EQ(FormatIso8601Utc(out - hours(38)), "1677-12-30T10:00:00Z");
 
   const auto sentinel = Utc(2000, 1, 1, 0, 0, 0);
   struct Case {
@@ -352,9 +352,9 @@ TEST(StoreFormat, UtcTimesAtTheEdgesOfTheClockRange) {
     long long ns;
   };
   const Case bad[] = {
-      {2262, 4, 11, 23, 47, 16, 0}, {1677, 9, 21, 0, 12, 43, 0}, {2300, 1, 1, 0, 0, 0, 0},
-      {-1, 1, 1, 0, 0, 0, 0},       {2026, 0, 1, 0, 0, 0, 0},    {2026, 13, 1, 0, 0, 0, 0},
-      {2026, 4, 31, 0, 0, 0, 0},    {2026, 1, 1, -1, 0, 0, 0},   {2026, 1, 1, 0, 0, 0, -1},
+      {2262, 1, 1, 0, 0, 0, 0},  {1677, 12, 31, 23, 59, 59, 0}, {2300, 1, 1, 0, 0, 0, 0},
+      {-1, 1, 1, 0, 0, 0, 0},    {2026, 0, 1, 0, 0, 0, 0},      {2026, 13, 1, 0, 0, 0, 0},
+      {2026, 4, 31, 0, 0, 0, 0}, {2026, 1, 1, -1, 0, 0, 0},     {2026, 1, 1, 0, 0, 0, -1},
       {2026, 1, 1, 0, 0, 0, 1000000000},
   };
   for (const Case& c : bad) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,9 @@ TEST_F(StorePrefs, CorruptStoreIsMovedAsideAndPlayGoesOn) {
       {"binary", std::string("\x00\xff\x13{", 4)},
       {"array root", "[1, 2]"},
       {"number root", "25"},
+      {"nested 100 KB deep under a key", R"({"coins": 25, "x": )" + std::string(50000, '[') +
+                                             std::string(50000, ']') + "}"},
+      {"nested 100 KB deep", std::string(100000, '{')},
   };
   Log::StartCapture();
   for (const auto& [label, content] : cases) {
@@ -189,33 +193,92 @@ TEST_F(StorePrefs, UnreadableStoreIsMovedAsideToo) {
 }
 
 TEST_F(StorePrefs, EntriesOfUnknownTypesAreSkippedWithAWarning) {
-  WriteText(file_, R"({"coins": 3, "flag": true, "list": [1], "big": 99999999999, "name": "x"})");
+  std::string longList = "[0";
+  for (int i = 0; i < 100000; ++i) longList += ",0";
+  longList += "]";
+  std::string longKey(5000, 'k');
+  WriteText(file_, R"({"coins": 3, "flag": true, "list": [1], "big": 99999999999, "name": "x",)"
+                   R"("deep": )" + std::string(200, '[') + std::string(200, ']') +
+                       R"(, "wide": )" + longList + ", \"" + longKey + R"(": {"a": 1}})");
   Log::StartCapture();
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("coins"), 3);
   EXPECT_EQ(Prefs::GetString("name"), "x");
-  for (const char* key : {"flag", "list", "big"}) {
+  for (const char* key : {"flag", "list", "big", "deep", "wide"}) {
     EXPECT_FALSE(Prefs::HasKey(key)) << key;
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, std::string("\"") + key + "\"")) << key;
   }
+  EXPECT_TRUE(Log::Contains(LogLevel::Warning, "(an array)"));
+  EXPECT_TRUE(Log::Contains(LogLevel::Warning, "(99999999999)"));
+  // Each warning stays a line, however large the value or key it skips.
+  for (const LogLine& line : Log::Captured())
+    EXPECT_LT(line.text.size(), 300u + file_.string().size()) << line.text.substr(0, 300);
   EXPECT_TRUE(AsideFiles(dir_).empty());
+}
+
+std::vector<fs::path> TempFiles(const fs::path& dir) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("prefs.json.tmp", 0) == 0)
+      found.push_back(entry.path());
+  return found;
 }
 
 TEST_F(StorePrefs, FailedSaveKeepsTheOldFileAndStaysDirty) {
   Prefs::SetInt("coins", 1);
   ASSERT_TRUE(Prefs::Save());
-  fs::create_directories(dir_ / "prefs.json.tmp");  // the temporary file cannot be created
+  // A full disk, as far as this process goes: writing past a few bytes fails.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit tiny = old;
+  tiny.rlim_cur = 4;
+  ::setrlimit(RLIMIT_FSIZE, &tiny);
   Prefs::SetInt("coins", 2);
   Log::StartCapture();
-  EXPECT_FALSE(Prefs::Save());
+  Log::SetEcho(false);
+  bool saved = Prefs::Save();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(saved);
   EXPECT_TRUE(Log::Contains(LogLevel::Error, "prefs: cannot save " + file_.string()));
   EXPECT_TRUE(Prefs::Dirty());
   EXPECT_EQ(nlohmann::json::parse(ReadText(file_))["coins"], 1);
+  EXPECT_TRUE(TempFiles(dir_).empty());
 
-  fs::remove_all(dir_ / "prefs.json.tmp");
   ASSERT_TRUE(Prefs::Save());
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("coins"), 2);
+}
+
+TEST_F(StorePrefs, SavingNeverWritesThroughALinkLeftAtATemporaryName) {
+  fs::path victim = dir_ / "victim.txt";
+  WriteText(victim, "keep me");
+  fs::create_symlink(victim, dir_ / "prefs.json.tmp");
+  Prefs::SetString("name", "Ana");
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(ReadText(victim), "keep me");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "prefs.json.tmp"));
+  EXPECT_EQ(TempFiles(dir_).size(), 1u);  // only the planted link
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetString("name"), "Ana");
+}
+
+TEST_F(StorePrefs, ReadOnlyStoreKeepsChangesInMemoryAndSaysWhyOnce) {
+  Prefs::SetInt("coins", 1);
+  ASSERT_TRUE(Prefs::Save());
+  Log::StartCapture();
+  Prefs::SetReadOnly("another run is using the data folder");
+  Prefs::SetInt("coins", 2);
+  EXPECT_FALSE(Prefs::Save());
+  EXPECT_FALSE(Prefs::Save());
+  EXPECT_EQ(Log::Count("another run is using the data folder"), 1);
+  EXPECT_EQ(Prefs::GetInt("coins"), 2);
+  EXPECT_TRUE(Prefs::Dirty());
+  EXPECT_EQ(nlohmann::json::parse(ReadText(file_))["coins"], 1);
+
+  Prefs::SetReadOnly("");
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(nlohmann::json::parse(ReadText(file_))["coins"], 2);
 }
 
 TEST_F(StorePrefs, WritesFromAnotherThreadAreKept) {
@@ -310,6 +373,44 @@ TEST_F(StorePrefs, KilledWriterAlwaysLeavesAWholeGeneration) {
     last = generation;
   }
   EXPECT_TRUE(AsideFiles(dir_).empty());
+}
+
+// Two runs of the game on one folder: each writer's file is whole whenever anyone looks.
+TEST_F(StorePrefs, TwoWritersAtOnceNeverTearTheStore) {
+  constexpr int kSaves = 300;
+  WriteGeneration(0);
+  ASSERT_TRUE(Prefs::Save());
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 2; ++w) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      Log::SetEcho(false);
+      for (int generation = 1 + w * 100000; generation <= w * 100000 + kSaves; ++generation) {
+        WriteGeneration(generation);
+        if (!Prefs::Save()) ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  while (!writers.empty() && !HasFailure()) {
+    CheckedGeneration(file_);
+    std::erase_if(writers, [](pid_t pid) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed to save";
+      return true;
+    });
+  }
+  for (pid_t pid : writers) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  int last = CheckedGeneration(file_);
+  EXPECT_TRUE(last == kSaves || last == 100000 + kSaves) << last;
+  EXPECT_TRUE(TempFiles(dir_).empty());
 }
 
 }  // namespace

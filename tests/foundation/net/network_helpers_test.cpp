@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -284,13 +285,65 @@ TEST_F(NetworkHelpersTest, LocationFromAnUntrustedServerLogsTheTransportError) {
   EXPECT_FALSE(engine::Log::Contains(Utils::kGetLocationErrorText));
 }
 
+TEST_F(NetworkHelpersTest, AReplyOverTheSizeCapFailsTheRequest) {
+  const std::string huge(Orvale::kMaxReplyBodyBytes + 1, 'x');
+  // Declared up front, and sent without a length until the connection closes.
+  files.Serve("declared", Response("Date: Sun, 06 Nov 1994 08:49:37 GMT\r\n", huge));
+  files.Serve("streamed", "HTTP/1.0 200 OK\r\nDate: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n" + huge);
+  files.Serve("fits", Response("Date: Sun, 06 Nov 1994 08:49:37 GMT\r\n", huge.substr(1)));
+  StartServer();
+  Utils::networkSettings.timeoutSeconds = 20;
+  for (const char* path : {"declared", "streamed"}) {
+    Orvale::HttpsResponse r = Orvale::HttpsGet(server.Url(path), Utils::networkSettings);
+    EXPECT_FALSE(r.completed) << path;
+    EXPECT_EQ(r.error, "reply body larger than 4194304 bytes") << path;
+    EXPECT_TRUE(r.body.empty()) << path;
+
+    engine::Log::ClearCaptured();
+    Utils::networkSettings.timeUrl = server.Url(path);
+    RunToEnd(Utils::GetTimeFromInternet());
+    EXPECT_EQ(Utils::internetTimeResult, Utils::kSmallestDate) << path;
+    EXPECT_TRUE(engine::Log::Contains(LogLevel::Exception, "reply body larger than")) << path;
+  }
+  Orvale::HttpsResponse fits = Orvale::HttpsGet(server.Url("fits"), Utils::networkSettings);
+  EXPECT_TRUE(fits.completed) << fits.error;
+  EXPECT_EQ(fits.body.size(), Orvale::kMaxReplyBodyBytes);
+}
+
+TEST(HttpsReplyReaderTest, KeepsTheLastResponsesHeadersWithinTheCaps) {
+  Orvale::HttpsResponse response;
+  Orvale::HttpsReplyReader reader(response, 8, 200);
+  EXPECT_TRUE(reader.OnHeaderLine("HTTP/1.1 301 Moved\r\n"));
+  EXPECT_TRUE(reader.OnHeaderLine("Location: /elsewhere\r\n"));
+  EXPECT_TRUE(reader.OnHeaderLine("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(reader.OnHeaderLine("  DATE :  Sun, 06 Nov 1994 \r\n"));
+  EXPECT_TRUE(reader.OnHeaderLine("no colon here\r\n"));
+  EXPECT_EQ(response.headers, (std::map<std::string, std::string>{{"date", "Sun, 06 Nov 1994"}}));
+  EXPECT_TRUE(reader.OnBody("1234"));
+  EXPECT_TRUE(reader.OnBody("5678"));  // exactly the cap
+  EXPECT_FALSE(reader.OnBody("9"));
+  EXPECT_EQ(reader.refusal(), "reply body larger than 8 bytes");
+  EXPECT_TRUE(response.body.empty());
+  EXPECT_FALSE(reader.OnBody(""));  // refused for good
+
+  Orvale::HttpsResponse flooded;
+  Orvale::HttpsReplyReader headers(flooded, 8, 80);
+  bool accepted = true;
+  for (int i = 0; i < 10 && accepted; ++i) accepted = headers.OnHeaderLine("X-Pad: 0123456789\r\n");
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(headers.refusal(), "reply headers larger than 80 bytes");
+}
+
 TEST(HttpDateTest, OnlyTheExactFormatWithAMatchingDayParses) {
   auto expected = sys_days{year{2024} / February / 29} + hours{23} + minutes{59} + seconds{58};
   EXPECT_EQ(Orvale::ParseHttpDate("Thu, 29 Feb 2024 23:59:58 GMT"), expected);
   for (const char* bad : {"Fri, 29 Feb 2024 23:59:58 GMT", "Thu, 30 Feb 2024 23:59:58 GMT",
                           "Thu, 29 Foo 2024 23:59:58 GMT", "Thu, 29 Feb 2024 24:00:00 GMT",
                           "Thu, 29 Feb 2024 23:59:58 UTC", "Thu, 9 Feb 2024 23:59:58 GMT",
-                          "Thu,  29 Feb 2024 23:59:58 GMT", "2024-02-29T23:59:58Z", ""})
+                          "Thu,  29 Feb 2024 23:59:58 GMT", "2024-02-29T23:59:58Z", "",
+                          // Years the clock cannot hold, whatever the day name.
+                          "Mon, 01 Jan 2300 00:00:00 GMT", "Sat, 01 Jan 1600 00:00:00 GMT",
+                          "Fri, 31 Dec 9999 23:59:59 GMT"})
     EXPECT_FALSE(Orvale::ParseHttpDate(bad).has_value()) << bad;
 }
 

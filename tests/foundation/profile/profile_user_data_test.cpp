@@ -258,6 +258,9 @@ TEST_F(UserDataTest, ActiveDaysCountDistinctUtcDates) {
       {"", "2026-06-15T10:00:00Z", 0, 0, 1, false},
       {"6/14/2026 9:48:41 PM", "2026-06-15T10:00:00Z", 0, 0, 1, false},
       {"14.06.2026 21:48:41", "2026-06-15T10:00:00Z", 0, 5, 5, false},
+      // Dates the clock cannot hold are unreadable too, not wrapped round to another day.
+      {"2300-01-01T00:00:00Z", "2026-06-15T10:00:00Z", 0, 0, 1, false},
+      {"1600-06-15T12:00:00Z", "2026-06-15T10:00:00Z", 0, 5, 5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lastActiveTime) + " -> " + c.now);
@@ -284,6 +287,46 @@ TEST_F(UserDataTest, SavingAndLoadingOnLaterDaysCountsEachDayOnce) {
   }
   EXPECT_EQ(Profile().dayActive, 3);
   EXPECT_EQ(Profile().session, 5);
+}
+
+TEST_F(UserDataTest, CountersAtTheIntLimitStayThere) {
+  nlohmann::ordered_json stored;
+  stored["session"] = INT_MAX;
+  stored["dayActive"] = INT_MAX;
+  stored["lastActiveTime"] = "2026-06-14T10:00:00Z";
+  testing::ProfileTest::StoreProfileText(stored.dump());
+  ASSERT_TRUE(UserData::Load());
+  EXPECT_EQ(Profile().session, INT_MAX);
+  EXPECT_EQ(Profile().dayActive, INT_MAX);
+  EXPECT_TRUE(Profile().isDifferentDayFromLastSession);
+}
+
+TEST_F(UserDataTest, DeeplyNestedProfileIsKeptAsideAndANewOneStarts) {
+  std::string deep = R"({"cash": 500, "carData": )";
+  for (int i = 0; i < 20000; ++i) deep += R"({"carIds": )";
+  testing::ProfileTest::StoreProfileText(deep);
+  ASSERT_TRUE(UserData::Load());
+  EXPECT_EQ(Profile().cash, 0);
+  EXPECT_EQ(Profile().session, 1);
+  EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "not valid JSON"));
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetString(UserData::kUnreadableUserDataKey), deep);
+}
+
+TEST_F(UserDataTest, AnOverlongListIsCutAndTheRestOfTheProfileKept) {
+  // About 5 MB of empty records in one list.
+  std::string text = R"({"cash": 500, "carData": {"carCustomizeKeepers": [{})";
+  for (int i = 0; i < 1700000; ++i) text += ",{}";
+  text += R"(], "carIds": ["car_1", "car_2", "car_3", "car_4"]}, "levelRamp": 6})";
+  testing::ProfileTest::StoreProfileText(text);
+  engine::Log::ClearCaptured();
+  ASSERT_TRUE(UserData::Load());
+  EXPECT_EQ(Profile().carData.carCustomizeKeepers.size(), UserData::kMaxListLength);
+  EXPECT_EQ(Profile().cash, 500);
+  EXPECT_EQ(Profile().levelRamp, 6);
+  EXPECT_EQ(Profile().carData.carIds, (Strings{"car_9", "car_2", "car_3", "car_10"}));
+  EXPECT_EQ(engine::Log::Count("cut to that length (carData.carCustomizeKeepers)"), 1);
+  EXPECT_FALSE(Prefs::HasKey(UserData::kUnreadableUserDataKey));
 }
 
 class UserDataResourceTest : public UserDataTest {
