@@ -6,6 +6,8 @@
 
 #include "content/levels/level_autoplay.h"
 #include "content/vehicle_content.h"
+#include "foundation/profile/serialize_event_handler.h"
+#include "foundation/profile/user_data.h"
 #include "platform/app/application.h"
 #include "platform/assets/resources.h"
 #include "platform/core/core.h"
@@ -23,6 +25,9 @@ class BootAutoplay : public engine::Component {
 
  public:
   void Start() override {
+    if (const UserData* profile = UserData::current.get())
+      engine::Log::Info("Profile: session " + std::to_string(profile->session) + ", " +
+                        std::to_string(profile->dayActive) + " day(s) played");
     engine::Log::Info("Tervane started: autoplay on the banked test track");
     engine::Instantiate(engine::Resources::LoadTemplate(kBankedTrackTemplateName));
     // On the ring's centre line, heading along it (counter-clockwise seen from above).
@@ -65,6 +70,7 @@ class BootAutoplay : public engine::Component {
 };
 
 void BuildBoot(engine::Scene&) {
+  AddProfileKeeper();
   engine::GameObject* boot = engine::GameObject::Create("Boot");
   const std::string& level = engine::Application::options().level;
   if (level.empty()) {
@@ -81,6 +87,10 @@ void BuildBoot(engine::Scene&) {
 }
 
 }  // namespace
+
+void AddProfileKeeper() {
+  engine::GameObject::Create("ProfileKeeper")->AddComponent<SerializeEventHandler>();
+}
 
 void RegisterScenes() {
   engine::SceneManager::ClearBuild();

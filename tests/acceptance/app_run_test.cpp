@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,31 +30,66 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-// Starts the game binary with its output in a file. With a signal, waits (bounded) until the run
-// has printed `readyText`, then sends it.
-RunResult RunGame(const std::string& args, int signal = 0, const std::string& readyText = {}) {
-  std::string bin = std::string(TERVANE_TEST_BIN_DIR) + "/tervane";
-  std::string out = testing::TempDir() + "tervane_run_" + std::to_string(getpid()) + ".log";
-  std::remove(out.c_str());
-  pid_t pid = fork();
-  if (pid == 0) {
-    FILE* f = std::freopen(out.c_str(), "w", stderr);
-    (void)f;
-    std::string cmd = "exec " + bin + " " + args;
-    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+// A run of the game binary in the background, its output in a file of its own.
+class GameProcess {
+ public:
+  explicit GameProcess(const std::string& args, const std::string& name = "run") {
+    std::string bin = std::string(TERVANE_TEST_BIN_DIR) + "/tervane";
+    out_ = testing::TempDir() + "tervane_" + name + "_" + std::to_string(getpid()) + ".log";
+    std::remove(out_.c_str());
+    pid_ = fork();
+    if (pid_ == 0) {
+      FILE* f = std::freopen(out_.c_str(), "w", stderr);
+      (void)f;
+      std::string cmd = "exec " + bin + " " + args;
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
   }
-  if (signal != 0) {
-    for (int i = 0; i < 600 && ReadFile(out).find(readyText) == std::string::npos; ++i)
+  ~GameProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  std::string Output() const { return ReadFile(out_); }
+  // Waits (bounded) until the run has printed `text`.
+  bool WaitFor(const std::string& text) const {
+    for (int i = 0; i < 600; ++i) {
+      if (Output().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(pid, signal);
+    }
+    return false;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  RunResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.output = ReadFile(out);
-  return result;
+  void Signal(int signal) const { kill(pid_, signal); }
+  RunResult Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.output = Output();
+    return result;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string out_;
+};
+
+RunResult RunGame(const std::string& args) { return GameProcess(args).Wait(); }
+
+std::string FreshDataDir(const std::string& name) {
+  std::string dir = testing::TempDir() + "tervane_data_" + name + "_" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+// The profile as the last save left it in the data folder.
+nlohmann::json SavedProfile(const std::string& dir) {
+  nlohmann::json prefs = nlohmann::json::parse(ReadFile(dir + "/prefs.json"), nullptr, false);
+  if (!prefs.is_object() || !prefs.contains("user_data")) return nullptr;
+  return nlohmann::json::parse(prefs["user_data"].get<std::string>(), nullptr, false);
 }
 
 TEST(AppRun, LevelFlagDrivesThatLevelAndRejectsOthers) {
@@ -71,19 +107,51 @@ TEST(AppRun, LevelFlagDrivesThatLevelAndRejectsOthers) {
   }
 }
 
-TEST(AppRun, HeadlessRunForFixedFramesExitsCleanly) {
-  std::string dir = testing::TempDir() + "tervane_data_frames";
-  RunResult r = RunGame("--headless --frames 600 --data-dir " + dir);
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("autoplay on the banked"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;
+TEST(AppRun, EachRunLoadsCountsAndSavesTheProfileInTheDataFolder) {
+  std::string dir = FreshDataDir("frames") + "/not/yet/made";
+  for (int session : {1, 2}) {
+    RunResult r = RunGame("--headless --frames 600 --data-dir " + dir);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Profile: session " + std::to_string(session) + ","),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("autoplay on the banked"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;
+    EXPECT_EQ(SavedProfile(dir)["session"], session);
+  }
 }
 
-TEST(AppRun, TerminationSignalEndsThroughTheQuitNotification) {
-  std::string dir = testing::TempDir() + "tervane_data_signal";
-  RunResult r = RunGame("--headless --data-dir " + dir, SIGTERM, "t=  2.0 s");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;
+TEST(AppRun, TerminationSignalStillSavesTheProfile) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    std::string dir = FreshDataDir("signal");
+    GameProcess game("--headless --data-dir " + dir);
+    ASSERT_TRUE(game.WaitFor("t=  2.0 s")) << game.Output();
+    game.Signal(signal);
+    RunResult r = game.Wait();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;
+    EXPECT_EQ(SavedProfile(dir)["session"], 1) << signal;
+  }
+}
+
+TEST(AppRun, ASecondRunOnTheSameDataFolderPlaysWithoutSaving) {
+  std::string dir = FreshDataDir("twice");
+  GameProcess first("--headless --data-dir " + dir, "first");
+  ASSERT_TRUE(first.WaitFor("t=  2.0 s")) << first.Output();
+
+  RunResult second = GameProcess("--headless --frames 120 --data-dir " + dir, "second").Wait();
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("this run plays on without saving"), std::string::npos)
+      << second.output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/prefs.json")) << "the second run wrote the store";
+
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait().exitCode, 0);
+  EXPECT_EQ(SavedProfile(dir)["session"], 1);
+  // The folder is free again once the first run has ended.
+  RunResult third = RunGame("--headless --frames 10 --data-dir " + dir);
+  EXPECT_EQ(third.output.find("without saving"), std::string::npos) << third.output;
+  EXPECT_EQ(SavedProfile(dir)["session"], 2);
 }
 
 TEST(AppRun, BadFlagIsRejectedWithUsage) {
