@@ -2,7 +2,10 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test test-release test-asan bench clean
+FUZZ_SECONDS ?= 60
+FUZZERS = prefs profile dates https_reply
+
+.PHONY: deps build run test test-release test-asan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,6 +30,20 @@ test: test-release test-asan
 
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# Each fuzz target runs FUZZ_SECONDS from the seed corpus in fuzz/corpus/NAME; what it learns goes
+# to build/fuzz/corpus/NAME and anything that fails to build/fuzz/artifacts/.
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p build/fuzz/corpus/$$f build/fuzz/artifacts; \
+	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
+	  ./build/fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	    -dict=fuzz/dict/$$f.dict -artifact_prefix=build/fuzz/artifacts/$$f- \
+	    -print_final_stats=1 build/fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
+	done
 
 clean:
 	rm -rf build

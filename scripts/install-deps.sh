@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, only when some are missing.
+# With the argument "fuzz" it adds clang and its libFuzzer runtime, which only `make fuzz` needs.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   libstb-dev fonts-dejavu-core fonts-wqy-microhei
   libimgui-dev libcurl4-openssl-dev openssl ca-certificates libcli11-dev
 )
+if [ "${1:-}" = "fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

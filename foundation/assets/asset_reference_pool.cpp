@@ -54,7 +54,8 @@ engine::GameObject* AssetReferencePool::Adopt(engine::GameObject* instance) {
 }
 
 void AssetReferencePool::Add(PoolObject* object) {
-  if (std::find(pooled_.begin(), pooled_.end(), object) == pooled_.end())
+  if (std::none_of(pooled_.begin(), pooled_.end(),
+                   [object](const auto& p) { return p.get() == object; }))
     pooled_.emplace_back(object);
 }
 

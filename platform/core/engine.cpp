@@ -106,18 +106,18 @@ void NotifyDestroyed(Object* o) {
   for (System* s : E().systems) s->OnObjectDestroyed(o);
 }
 
-// Phase 1 of destroying a hierarchy: every OnDisable (and routines stopped).
-void DisableTree(GameObject* go) {
-  for (auto& c : go->components()) {
-    internal::StopRoutinesOf(c.get());
-    internal::DeactivateComponent(c.get());
-  }
-  for (Transform* t : go->transform()->children()) DisableTree(t->gameObject());
-}
-
 void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
   out.push_back(go);
   for (Transform* t : go->transform()->children()) CollectTree(t->gameObject(), out);
+}
+
+// The objects' components as handles: the callbacks a teardown runs may add components, create
+// children or destroy things, so it never walks the live lists themselves.
+std::vector<Ref<Component>> ComponentsOf(const std::vector<GameObject*>& objects) {
+  std::vector<Ref<Component>> out;
+  for (GameObject* go : objects)
+    for (auto& c : go->components()) out.emplace_back(c.get());
+  return out;
 }
 
 }  // namespace
@@ -219,30 +219,62 @@ void DestroyComponentNow(Component* c) {
   NotifyDestroyed(c);
 }
 
-// Every OnDisable of the trees, then every OnDestroy, then they are gone.
+// Spawning debris or an effect from OnDisable can chain (the new component's OnDisable spawns
+// again); past this many rounds the rest is torn down without its OnDisable.
+constexpr int kMaxDisableRounds = 32;
+
+// Every OnDisable of the trees, then every OnDestroy, then they are gone. Components and children
+// that the callbacks add to the dying trees go with them.
 void DestroyTreesNow(const std::vector<GameObject*>& roots) {
-  std::vector<GameObject*> all;
+  std::vector<Ref<GameObject>> rootRefs;
   for (GameObject* r : roots)
-    if (r->IsAlive() && !r->destroyed_) CollectTree(r, all);
-  if (all.empty()) return;
-  for (GameObject* go : all) go->destroyed_ = true;
-  for (GameObject* r : roots)
-    if (r->IsAlive()) {
-      // Disable with the active flags still set, as the callbacks may read them.
-      DisableTree(r);
+    if (r->IsAlive() && !r->destroyed_) rootRefs.emplace_back(r);
+  if (rootRefs.empty()) return;
+  auto collect = [&rootRefs] {
+    std::vector<GameObject*> all;
+    for (auto& r : rootRefs)
+      if (GameObject* go = r.get()) CollectTree(go, all);
+    for (GameObject* go : all) go->destroyed_ = true;
+    return all;
+  };
+  std::vector<GameObject*> all = collect();
+
+  // Disable with the active flags still set, as the callbacks may read them.
+  for (int round = 0;; ++round) {
+    bool disabled = false;
+    for (auto& ref : ComponentsOf(all)) {
+      Component* c = ref.get();
+      if (!c) continue;
+      internal::StopRoutinesOf(c);
+      disabled |= c->enabledCalled_;
+      internal::DeactivateComponent(c);
     }
+    all = collect();
+    if (!disabled) break;
+    if (round == kMaxDisableRounds) {
+      Log::Error("Destroy: OnDisable kept adding components to a destroyed object; giving up");
+      break;
+    }
+  }
   for (GameObject* go : all) go->activeInHierarchy_ = false;
-  for (GameObject* go : all)
-    for (auto& c : go->components()) {
-      if (c->destroyed_) continue;
+  for (auto& ref : ComponentsOf(all)) {
+    Component* c = ref.get();
+    if (!c || c->destroyed_) continue;
+    c->destroyed_ = true;
+    if (c->awakened_) c->OnDestroy();
+  }
+  // What OnDestroy added sits under inactive objects, so it never woke and owes no callbacks.
+  all = collect();
+  for (GameObject* go : all) go->activeInHierarchy_ = false;
+  for (auto& ref : ComponentsOf(all))
+    if (Component* c = ref.get()) {
       c->destroyed_ = true;
-      if (c->awakened_) c->OnDestroy();
+      internal::StopRoutinesOf(c);
     }
-  for (GameObject* go : all)
-    for (auto& c : go->components()) internal::StopRoutinesOf(c.get());
   // Detach the roots from their parents or scenes; the subtrees go with them.
-  for (GameObject* r : roots) {
-    if (!r->IsAlive()) continue;
+  for (auto& ref : rootRefs) {
+    GameObject* r = ref.get();
+    if (!r) continue;
     if (r->transform()->parent()) {
       auto& siblings = r->transform()->parent()->children_;
       std::erase(siblings, r->transform());

@@ -54,6 +54,35 @@ class Spawner : public Component {
   bool spawned = false;
 };
 
+// Spawns on its way out, as death effects and debris do: a component on its own object, or a
+// child under it.
+class DyingSpawner : public Component {
+  ENGINE_COMPONENT(DyingSpawner)
+ public:
+  bool inDisable = true;
+  bool asChild = false;
+  static inline std::vector<Ref<Probe>> spawned;
+  static inline std::vector<Ref<GameObject>> spawnedChildren;
+  void OnDisable() override {
+    if (inDisable) Spawn();
+  }
+  void OnDestroy() override {
+    if (!inDisable) Spawn();
+  }
+
+ private:
+  void Spawn() {
+    GameObject* host = gameObject();
+    if (asChild) {
+      host = GameObject::Create("debris", transform());
+      spawnedChildren.emplace_back(host);
+    }
+    Probe* p = host->AddComponent<Probe>();
+    p->label = "spawned";
+    spawned.emplace_back(p);
+  }
+};
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,6 +157,71 @@ TEST_F(CoreTest, DestroyImmediateInsideAwakeIsSafe) {
   EXPECT_EQ(journal, (std::vector<std::string>{"SelfDestroyer.OnDestroy"}));
   Engine::RunFrames(2);
   EXPECT_EQ(GameObject::Find("doomed"), nullptr);
+}
+
+TEST_F(CoreTest, TeardownStaysValidWhenCallbacksSpawnOnTheDyingObject) {
+  enum class How { Destroy, DestroyImmediate, SceneUnload };
+  struct Case {
+    const char* label;
+    bool inDisable;
+    bool asChild;
+    How how;
+    std::vector<std::string> spawnedJournal;
+  };
+  // What is spawned while the object is disabled wakes (before its label is set), and then dies
+  // with it.
+  const std::vector<std::string> woke{"probe.Awake", "probe.OnEnable", "probe.Awake",
+                                      "probe.OnEnable", "probe.Awake", "probe.OnEnable",
+                                      "spawned.OnDisable", "spawned.OnDisable",
+                                      "spawned.OnDisable", "spawned.OnDestroy",
+                                      "spawned.OnDestroy", "spawned.OnDestroy"};
+  const std::vector<std::string> never{};
+  const Case cases[] = {
+      {"component in OnDisable, Destroy", true, false, How::Destroy, woke},
+      {"component in OnDestroy, Destroy", false, false, How::Destroy, never},
+      {"child in OnDisable, Destroy", true, true, How::Destroy, woke},
+      {"child in OnDestroy, Destroy", false, true, How::Destroy, never},
+      {"component in OnDisable, DestroyImmediate", true, false, How::DestroyImmediate, woke},
+      {"child in OnDestroy, DestroyImmediate", false, true, How::DestroyImmediate, never},
+      {"component in OnDisable, scene unload", true, false, How::SceneUnload, woke},
+      {"child in OnDestroy, scene unload", false, true, How::SceneUnload, never},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Engine::Init();
+    SceneManager::ClearBuild();
+    SceneManager::AddToBuild("level", [](Scene&) {});
+    SceneManager::LoadScene(0);
+    Engine::RunFrames(1);
+    DyingSpawner::spawned.clear();
+    DyingSpawner::spawnedChildren.clear();
+    auto* car = GameObject::Create("car");
+    // Several at once, so the component and child lists must grow while they are walked.
+    for (int i = 0; i < 3; ++i) {
+      auto* s = car->AddComponent<DyingSpawner>();
+      s->inDisable = c.inDisable;
+      s->asChild = c.asChild;
+    }
+    Ref<GameObject> handle(car);
+    journal.clear();
+    if (c.how == How::Destroy) {
+      Destroy(car);
+      Engine::RunFrames(1);
+    } else if (c.how == How::DestroyImmediate) {
+      DestroyImmediate(car);
+    } else {
+      SceneManager::LoadScene(0);
+      Engine::RunFrames(1);
+    }
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(DyingSpawner::spawned.size(), 3u);
+    for (auto& p : DyingSpawner::spawned) EXPECT_FALSE(p) << "a spawned component outlived it";
+    for (auto& g : DyingSpawner::spawnedChildren) EXPECT_FALSE(g) << "a spawned child outlived it";
+    EXPECT_EQ(journal, c.spawnedJournal);
+    EXPECT_EQ(FindObjectOfType<Probe>(true), nullptr);
+    Engine::RunFrames(2);
+    Engine::Shutdown();
+  }
 }
 
 TEST_F(CoreTest, DestroyingParentTakesChildrenAllDisablesBeforeDestroys) {
