@@ -378,11 +378,7 @@ bool ParseInvariantDateTime(std::string_view text, std::chrono::system_clock::ti
     }
     if (pos != text.size()) return false;
   }
-  year_month_day date{year{y}, month{unsigned(mo)}, day{unsigned(d)}};
-  if (!date.ok() || h > 23 || mi > 59 || s > 59) return false;
-  out =
-      time_point_cast<system_clock::duration>(sys_days{date} + hours{h} + minutes{mi} + seconds{s});
-  return true;
+  return MakeUtcTime(y, mo, d, h, mi, s, nanoseconds{0}, out);
 }
 
 }  // namespace engine

@@ -82,7 +82,8 @@ std::string FormatIso8601Utc(std::chrono::system_clock::time_point t);
 bool ParseIso8601Utc(std::string_view text, std::chrono::system_clock::time_point& out);
 // The invariant month/day/year form with its time, as older saves wrote dates:
 // "06/14/2026 10:00:00" (one-digit month, day and hour, and a time without seconds or with none
-// at all are read too). Anything else fails and leaves `out` unchanged.
+// at all are read too). Anything else, or a year outside the clock's range, fails and leaves
+// `out` unchanged.
 bool ParseInvariantDateTime(std::string_view text, std::chrono::system_clock::time_point& out);
 
 }  // namespace engine

@@ -328,6 +328,8 @@ TEST(StoreFormat, InvariantDateTimeReadsMonthDayYearWithItsTime) {
       "14.06.2026 10:00:00",
       "06/14/2026 10",
       "006/14/2026 10:00:00",
+      "06/14/2300 10:00:00",
+      "06/14/1600 10:00:00",
   };
   const auto sentinel = Utc(2000, 1, 1, 0, 0, 0);
   for (const char* text : bad) {
