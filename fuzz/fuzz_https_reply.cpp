@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
   size_t split = input.find("\r\n\r\n");
   std::string_view head = input.substr(0, split == std::string_view::npos ? input.size() : split);
-  std::string_view body = split == std::string_view::npos ? std::string_view() : input.substr(split + 4);
+  std::string_view body =
+      split == std::string_view::npos ? std::string_view() : input.substr(split + 4);
 
   Orvale::HttpsResponse response;
   Orvale::HttpsReplyReader reader(response, kBodyCap, kHeaderCap);

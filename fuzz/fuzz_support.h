@@ -22,8 +22,9 @@ inline void QuietLog() { engine::Log::SetEcho(false); }
 // A folder of this process's own, on a memory file system when there is one (saves flush).
 inline std::filesystem::path ScratchDir() {
   static const std::filesystem::path dir = [] {
-    std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                     ? "/dev/shm"
+                                     : std::filesystem::temp_directory_path();
     std::string pattern = (base / "tervane-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Fail("cannot make a scratch folder");
     return std::filesystem::path(pattern);

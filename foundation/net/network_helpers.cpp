@@ -39,7 +39,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return static_cast<HttpsReplyReader*>(user)->OnHeaderLine({data, size * count}) ? size * count
-                                                                                 : 0;
+                                                                                  : 0;
 }
 
 std::string TooLarge(const char* what, size_t cap) {

@@ -2,8 +2,8 @@
 // HTTPS requests for the time and geolocation helpers: libcurl with certificate validation on,
 // run on a worker thread whose result the main thread picks up when `done` is set.
 #include <atomic>
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>

@@ -297,14 +297,14 @@ std::vector<std::string> Split(std::string_view text, char sep) {
 bool MakeUtcTime(int y, int mo, int d, int h, int mi, int s, std::chrono::nanoseconds fraction,
                  std::chrono::system_clock::time_point& out) {
   using namespace std::chrono;
-  if (y < kEarliestUtcYear || y > kLatestUtcYear || mo < 1 || mo > 12 || d < 1 || d > 31 ||
-      h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || fraction < nanoseconds{0} ||
+  if (y < kEarliestUtcYear || y > kLatestUtcYear || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 ||
+      h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || fraction < nanoseconds{0} ||
       fraction >= seconds{1})
     return false;
   year_month_day date{year{y}, month{unsigned(mo)}, day{unsigned(d)}};
   if (!date.ok()) return false;
   out = time_point_cast<system_clock::duration>(sys_days{date} + hours{h} + minutes{mi} +
-                                                 seconds{s} + fraction);
+                                                seconds{s} + fraction);
   return true;
 }
 

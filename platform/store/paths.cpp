@@ -37,7 +37,9 @@ void ReleaseLocked(PathsState& s) {
   s.lockFd = -1;
 }
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
 }  // namespace
 

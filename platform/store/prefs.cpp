@@ -227,8 +227,7 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& text,
     return false;
   }
   if (::rename(temp.c_str(), file.c_str()) != 0) {
-    error = "cannot rename " + temp + " to " + file.string() + ": " +
-            ErrnoText(errno);
+    error = "cannot rename " + temp + " to " + file.string() + ": " + ErrnoText(errno);
     ::unlink(temp.c_str());
     return false;
   }

@@ -3,9 +3,9 @@
 //
 // Saving is explicit: Set only changes memory and marks the store dirty; Save() writes the file
 // atomically (a temporary file of its own beside it, flushed, renamed over it, the folder
-// flushed), so a crash at any moment leaves the old or the new store. A store file that cannot be read or
-// parsed is renamed aside (prefs.json.corrupt-<time>) with an error line, and play goes on with
-// an empty store. Each key holds one type; getting it as another type gives the default. Safe
+// flushed), so a crash at any moment leaves the old or the new store. A store file that cannot be
+// read or parsed is renamed aside (prefs.json.corrupt-<time>) with an error line, and play goes on
+// with an empty store. Each key holds one type; getting it as another type gives the default. Safe
 // to call from any thread.
 #include <filesystem>
 #include <string>

@@ -112,8 +112,7 @@ TEST(AppRun, EachRunLoadsCountsAndSavesTheProfileInTheDataFolder) {
   for (int session : {1, 2}) {
     RunResult r = RunGame("--headless --frames 600 --data-dir " + dir);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("Profile: session " + std::to_string(session) + ","),
-              std::string::npos)
+    EXPECT_NE(r.output.find("Profile: session " + std::to_string(session) + ","), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("autoplay on the banked"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("quitting"), std::string::npos) << r.output;

@@ -170,11 +170,10 @@ TEST_F(CoreTest, TeardownStaysValidWhenCallbacksSpawnOnTheDyingObject) {
   };
   // What is spawned while the object is disabled wakes (before its label is set), and then dies
   // with it.
-  const std::vector<std::string> woke{"probe.Awake", "probe.OnEnable", "probe.Awake",
-                                      "probe.OnEnable", "probe.Awake", "probe.OnEnable",
-                                      "spawned.OnDisable", "spawned.OnDisable",
-                                      "spawned.OnDisable", "spawned.OnDestroy",
-                                      "spawned.OnDestroy", "spawned.OnDestroy"};
+  const std::vector<std::string> woke{
+      "probe.Awake",       "probe.OnEnable",    "probe.Awake",       "probe.OnEnable",
+      "probe.Awake",       "probe.OnEnable",    "spawned.OnDisable", "spawned.OnDisable",
+      "spawned.OnDisable", "spawned.OnDestroy", "spawned.OnDestroy", "spawned.OnDestroy"};
   const std::vector<std::string> never{};
   const Case cases[] = {
       {"component in OnDisable, Destroy", true, false, How::Destroy, woke},

@@ -32,12 +32,19 @@ void WriteText(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
-std::vector<fs::path> AsideFiles(const fs::path& dir) {
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0)
-      found.push_back(entry.path());
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
   return found;
+}
+
+std::vector<fs::path> AsideFiles(const fs::path& dir) {
+  return FilesStartingWith(dir, "prefs.json.corrupt-");
+}
+
+std::vector<fs::path> TempFiles(const fs::path& dir) {
+  return FilesStartingWith(dir, "prefs.json.tmp");
 }
 
 class StorePrefs : public ::testing::Test {
@@ -150,8 +157,8 @@ TEST_F(StorePrefs, CorruptStoreIsMovedAsideAndPlayGoesOn) {
       {"binary", std::string("\x00\xff\x13{", 4)},
       {"array root", "[1, 2]"},
       {"number root", "25"},
-      {"nested 100 KB deep under a key", R"({"coins": 25, "x": )" + std::string(50000, '[') +
-                                             std::string(50000, ']') + "}"},
+      {"nested 100 KB deep under a key",
+       R"({"coins": 25, "x": )" + std::string(50000, '[') + std::string(50000, ']') + "}"},
       {"nested 100 KB deep", std::string(100000, '{')},
   };
   Log::StartCapture();
@@ -198,8 +205,9 @@ TEST_F(StorePrefs, EntriesOfUnknownTypesAreSkippedWithAWarning) {
   longList += "]";
   std::string longKey(5000, 'k');
   WriteText(file_, R"({"coins": 3, "flag": true, "list": [1], "big": 99999999999, "name": "x",)"
-                   R"("deep": )" + std::string(200, '[') + std::string(200, ']') +
-                       R"(, "wide": )" + longList + ", \"" + longKey + R"(": {"a": 1}})");
+                   R"("deep": )" +
+                       std::string(200, '[') + std::string(200, ']') + R"(, "wide": )" + longList +
+                       ", \"" + longKey + R"(": {"a": 1}})");
   Log::StartCapture();
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("coins"), 3);
@@ -214,14 +222,6 @@ TEST_F(StorePrefs, EntriesOfUnknownTypesAreSkippedWithAWarning) {
   for (const LogLine& line : Log::Captured())
     EXPECT_LT(line.text.size(), 300u + file_.string().size()) << line.text.substr(0, 300);
   EXPECT_TRUE(AsideFiles(dir_).empty());
-}
-
-std::vector<fs::path> TempFiles(const fs::path& dir) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().filename().string().rfind("prefs.json.tmp", 0) == 0)
-      found.push_back(entry.path());
-  return found;
 }
 
 TEST_F(StorePrefs, FailedSaveKeepsTheOldFileAndStaysDirty) {
