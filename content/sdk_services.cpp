@@ -1,5 +1,8 @@
 #include "content/sdk_services.h"
 
+#include "platform/app/application.h"
+#include "platform/sdk/ad_overlay.h"
+#include "platform/sdk/ad_overlay_view.h"
 #include "platform/sdk/sdk.h"
 #include "platform/store/paths.h"
 
@@ -13,6 +16,11 @@ std::filesystem::path SdkSettingsFile() {
 void StartSdkServices() {
   engine::sdk::Sdk::Start(engine::sdk::SdkSettings::Load(SdkSettingsFile()),
                           engine::sdk::SdkMode::Policy, engine::Paths::DataDir() / "journal");
+  // With a window a person closes adverts with the button; headless runs close them themselves.
+  const auto& options = engine::Application::options();
+  engine::sdk::AdOverlay::SetInteractive(!options.headless &&
+                                         engine::Application::DisplayAvailable());
+  engine::sdk::AdOverlayView::Ensure();
 }
 
 }  // namespace tervane::content

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/camera.h"
 #include "platform/sdk/ad_overlay.h"
 #include "platform/sdk/debug_console.h"
 #include "platform/sdk/journal.h"
@@ -113,7 +114,7 @@ void JournalStart(const State& s) {
                   {"version", s.settings.applicationVersion},
                   {"memoryMB", ReadSystemMemoryMB()},
                   {"reachability", p.reachability},
-                  {"screenWidth", p.screenWidth}});
+                  {"screenWidth", Screen::width()}});
 }
 
 template <class I, class Sim>

@@ -78,7 +78,6 @@ void ReadPolicy(const json& j, SdkPolicy& p) {
   if (j.contains("device")) {
     const json& d = j.at("device");
     Read(d, "reachability", p.reachability);
-    Read(d, "screenWidth", p.screenWidth);
     Read(d, "tablet", p.tablet);
   }
 }

@@ -45,7 +45,6 @@ struct SdkPolicy {
   bool reviewLaunchSucceeds = true;
   double reviewSeconds = 0.5;
   std::string reachability = "LocalAreaNetwork";  // "None", "Carrier", "LocalAreaNetwork"
-  int screenWidth = 1280;
   bool tablet = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "platform/store/paths.h"
 
 namespace engine::sdk {
@@ -98,7 +99,7 @@ std::string SimulatedDevice::UniqueDeviceId() {
 }
 
 int SimulatedDevice::ScreenWidth() const {
-  return screenWidth_ > 0 ? screenWidth_ : policy().screenWidth;
+  return screenWidth_ > 0 ? screenWidth_ : Screen::width();
 }
 
 void SimulatedDevice::SetSleepTimeout(int seconds) {

@@ -23,7 +23,7 @@ class SimulatedDevice : public IDevice, public Simulator {
   void SetSleepTimeout(int seconds) override;
   void OpenURL(const std::string& url) override;
 
-  // Settable facts (tests; the window sets the screen width). Memory 0 reads /proc/meminfo.
+  // Settable facts (tests). Memory 0 reads /proc/meminfo; width 0 is the frame's width.
   void SetSystemMemoryMB(int mb) { memoryMB_ = mb; }
   void SetReachability(Reachability r);
   void SetScreenWidth(int pixels) { screenWidth_ = pixels; }

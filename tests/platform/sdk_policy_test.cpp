@@ -1,3 +1,5 @@
+#include <mutex>
+
 #include "platform/app/application.h"
 #include "platform/sdk/ad_overlay.h"
 #include "platform/sdk/simulated_mediation.h"
@@ -74,6 +76,36 @@ TEST_F(SdkPolicyRun, NoFillFailsTheLoadAndConsentFollowsTheSettings) {
   Engine::RunFrames(60);
   EXPECT_TRUE(formDone);
   EXPECT_FALSE(Sdk::consent().AdsAllowed());
+}
+
+TEST_F(SdkPolicyRun, AppOpenAdvertLoadsShowsPaysAndClosesOnItsOwn) {
+  Sdk::policy().appOpen = {1.0, 1.0, 0.003, 4, 30};
+  auto& direct = Sdk::directAds();
+  std::shared_ptr<AppOpenAd> ad;
+  std::mutex mutex;
+  std::vector<std::string> events;
+  auto note = [&](std::string what) {
+    std::lock_guard lock(mutex);
+    events.push_back(std::move(what));
+  };
+  direct.LoadAppOpenAd("app-open-unit", {},
+                       [&](std::shared_ptr<AppOpenAd> a, const std::optional<DirectAdError>&) {
+                         std::lock_guard lock(mutex);
+                         ad = std::move(a);
+                       });
+  Engine::RunFrames(61);
+  SdkThread::Drain();
+  ASSERT_TRUE(ad && ad->CanShow());
+  ad->OnOpened.Add([&] { note("opened"); });
+  ad->OnPaid.Add([&](const AdValue& v) { note("paid:" + std::to_string(v.valueMicros)); });
+  ad->OnClosed.Add([&] { note("closed"); });
+  ad->Show();
+  Engine::Frame();
+  EXPECT_TRUE(Application::isPaused());
+  Engine::RunFrames(4 * 60 + 1);
+  SdkThread::Drain();
+  EXPECT_FALSE(Application::isPaused());
+  EXPECT_THAT(events, ElementsAre("opened", "paid:3000", "closed"));
 }
 
 TEST_F(SdkPolicyRun, AnswersFromTheSdkThreadArriveWithoutADrain) {
