@@ -6,17 +6,14 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/types.h"
-
-namespace engine {
-class Mesh;
-}
+#include "platform/render/mesh.h"
 
 namespace tervane {
 
 class SpawnPosition : public engine::Component {
  public:
   // An editor preview; not read while playing.
-  engine::Ref<engine::Mesh> previewMesh;
+  engine::MeshPtr previewMesh;
 
   // Creates the four arrays and fills them.
   virtual void GetPoint(std::vector<engine::Vector3>& characterPositions,
@@ -24,8 +21,6 @@ class SpawnPosition : public engine::Component {
                         std::vector<engine::Vector3>& carPositions,
                         std::vector<engine::Quaternion>& carRotations, int carCount,
                         int actorCount) const = 0;
-
-  void Fields(engine::FieldVisitor& v) override { v("previewMesh", previewMesh); }
 };
 
 }  // namespace tervane

@@ -42,7 +42,6 @@ void SpawnPositionPlatform::GetPoint(std::vector<Vector3>& characterPositions,
 }
 
 void SpawnPositionPlatform::Fields(engine::FieldVisitor& v) {
-  SpawnPosition::Fields(v);
   v("characterBackDistance", characterBackDistance)("characterSpacing", characterSpacing)(
       "characterPreviewCount", characterPreviewCount)("previewCarCount", previewCarCount)(
       "carBackOffset", carBackOffset)("carPlaceRadius", carPlaceRadius)("carSpacingAngle",

@@ -41,7 +41,6 @@ void SpawnPositionRamp::GetPoint(std::vector<Vector3>& characterPositions,
 }
 
 void SpawnPositionRamp::Fields(engine::FieldVisitor& v) {
-  SpawnPosition::Fields(v);
   v("characterVerticalOffset", characterVerticalOffset)(
       "characterHorizontalOffset", characterHorizontalOffset)("previewCarCount", previewCarCount)(
       "carBackOffset", carBackOffset)("carVerticalPadding", carVerticalPadding)(

@@ -48,10 +48,9 @@ void TrackDataManager::UnloadAllAssets() const {
 }
 
 void TrackDataManager::Fields(engine::FieldVisitor& v) {
-  v("raceLevels", raceLevels)("skyboxMaterials", skyboxMaterials)(
-      "rampLevelReferences", rampLevelReferences)("freeLevelReferences", freeLevelReferences)(
-      "trackLevelReferences", trackLevelReferences)("trackDatas", trackDatas)(
-      "rampDatas", rampDatas)("freeModeDatas", freeModeDatas);
+  v("raceLevels", raceLevels)("rampLevelReferences", rampLevelReferences)(
+      "freeLevelReferences", freeLevelReferences)("trackLevelReferences", trackLevelReferences)(
+      "trackDatas", trackDatas)("rampDatas", rampDatas)("freeModeDatas", freeModeDatas);
 }
 
 }  // namespace tervane

@@ -10,10 +10,7 @@
 #include "platform/assets/asset_reference.h"
 #include "platform/assets/scriptable_object.h"
 #include "platform/core/object.h"
-
-namespace engine {
-class Material;
-}
+#include "platform/render/material.h"
 
 namespace tervane {
 
@@ -28,7 +25,7 @@ class TrackDataManager : public engine::ScriptableObject {
   // Race level templates in map order; each carries a TrackCommonData.
   std::vector<engine::Ref<engine::GameObject>> raceLevels;
   // Not read.
-  std::vector<engine::Ref<engine::Material>> skyboxMaterials;
+  std::vector<engine::MaterialPtr> skyboxMaterials;
   std::vector<engine::AssetReferenceGameObject> rampLevelReferences;
   std::vector<engine::AssetReferenceGameObject> freeLevelReferences;
   std::vector<engine::AssetReferenceGameObject> trackLevelReferences;

@@ -41,9 +41,9 @@ const std::vector<FollowPoint>& TrackLevel::points() const {
 
 void TrackLevel::Fields(engine::FieldVisitor& v) {
   v("directionLight", directionLight)("startLanding", startLanding)("levelIntro", levelIntro)(
-      "falloutGroup", falloutGroup)("skyboxMaterial", skyboxMaterial)(
-      "forceRespawnObjects", forceRespawnObjects)("skyboxRotation", skyboxRotation)("ocean", ocean)(
-      "checkPoint", checkPoint)("landingPlatform", landingPlatform)("centerPoint", centerPoint);
+      "falloutGroup", falloutGroup)("forceRespawnObjects", forceRespawnObjects)(
+      "skyboxRotation", skyboxRotation)("ocean", ocean)("checkPoint", checkPoint)(
+      "landingPlatform", landingPlatform)("centerPoint", centerPoint);
   // The path is immutable and shared: a reader gets a fresh array, everyone else sees a copy.
   std::vector<FollowPoint> path = points();
   v("followPoints", path);

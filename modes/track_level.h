@@ -8,11 +8,11 @@
 #include "modes/start_landing.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/render/material.h"
 #include "vehicles/follow_point.h"
 
 namespace engine {
 class Light;
-class Material;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -38,7 +38,7 @@ class TrackLevel : public engine::Component {
   engine::Ref<LevelIntro> levelIntro;
   // Fall-out planes under a ramp level; active only in the ramp mode.
   engine::Ref<engine::GameObject> falloutGroup;
-  engine::Ref<engine::Material> skyboxMaterial;
+  engine::MaterialPtr skyboxMaterial;
   // Movable objects re-created from the template at every reset.
   std::vector<engine::Ref<engine::GameObject>> forceRespawnObjects;
   float skyboxRotation = 0;

@@ -5,7 +5,9 @@
 #include <limits>
 #include <memory>
 
+#include "content/levels/level_scenery.h"
 #include "content/road/road_geometry.h"
+#include "content/road/road_mesh.h"
 #include "foundation/util/game_layers.h"
 #include "modes/spawn_position_platform.h"
 #include "modes/spawn_position_ramp.h"
@@ -18,6 +20,8 @@
 #include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
 #include "platform/physics/collider.h"
+#include "platform/render/light.h"
+#include "platform/render/renderer.h"
 #include "vehicles/dravo_car_follow_path.h"
 #include "vehicles/dravo_ground_materials.h"
 
@@ -70,15 +74,16 @@ engine::BoxCollider* Slab(GameObject* go, const Vector3& size, int layer) {
   return box;
 }
 
-void BuildStart(const LevelDesign& design, Transform* root, TrackLevel* level) {
+void BuildStart(const LevelDesign& design, Transform* root, TrackLevel* level, LevelMaterials& m) {
   const float depth = kStartPlatformFront - kStartPlatformBack;
   GameObject* platform = Child(kStartLandingName, root);
   auto* landing = platform->AddComponent<StartLanding>();
   // The deck's box is on a child at the deck's middle, so the landing object stays at the origin.
   GameObject* deck = Child("Deck", platform->transform(),
                            Vector3(0, 0, (kStartPlatformFront + kStartPlatformBack) / 2));
-  landing->mainCollider =
-      Slab(deck, Vector3(2 * kStartPlatformHalfWidth, kPlatformThickness, depth), kTrackLayer);
+  const Vector3 size(2 * kStartPlatformHalfWidth, kPlatformThickness, depth);
+  landing->mainCollider = Slab(deck, size, kTrackLayer);
+  DressPlatform(deck, size, m, engine::Color(0.3f, 0.3f, 0.32f), design.look.accent, false);
 
   GameObject* spawn = Child(kSpawnPositionsName, platform->transform());
   if (design.kind == LevelKind::Track) {
@@ -107,10 +112,13 @@ void BuildStart(const LevelDesign& design, Transform* root, TrackLevel* level) {
   trigger->SetIsTrigger(true);
   trigger->SetCenter(Vector3(0, 2, 0));
   trigger->SetSize(Vector3(2 * kStartPlatformHalfWidth, 4, 0.5f));
+  BuildStartGate(root, line, 2 * kStartPlatformHalfWidth, m, design.look);
 }
 
-void BuildRoad(const RoadSpline& spline, Transform* root) {
+void BuildRoad(const LevelDesign& design, const RoadSpline& spline, Transform* root,
+               LevelMaterials& m) {
   Transform* road = Child(kRoadName, root)->transform();
+  const RoadPalette palette = PaletteOf(design.look);
   const auto asphalt = Asphalt();
   int i = 0;
   for (const RoadStretch& stretch : Stretches(spline)) {
@@ -121,6 +129,9 @@ void BuildRoad(const RoadSpline& spline, Transform* root) {
     auto* collider = piece->AddComponent<engine::MeshCollider>();
     collider->SetSharedMesh(ExtrudeSurface(spline, stretch));
     collider->SetSharedMaterial(asphalt);
+    piece->AddComponent<engine::MeshFilter>()->SetSharedMesh(
+        BuildRoadMesh(spline, stretch, palette));
+    piece->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m.vertexColor);
   }
 }
 
@@ -138,11 +149,14 @@ void BuildFollowVolumes(const LevelDesign& design, const RoadSpline& spline, Tra
   }
 }
 
-void BuildGoal(const RoadSpline& spline, Transform* root) {
+void BuildGoal(const LevelDesign& design, const RoadSpline& spline, Transform* root,
+               LevelMaterials& m) {
   const RoadFrame end = spline.FrameAt(spline.length());
   const float yaw = std::atan2(end.forward.x, end.forward.z) * 57.2957795f;
   GameObject* goal = Child(kGoalName, root, end.position, engine::Quat::Euler(0, yaw, 0));
-  Slab(goal, Vector3(kGoalPlatformSize, kPlatformThickness, kGoalPlatformSize), kTrackLayer);
+  const Vector3 size(kGoalPlatformSize, kPlatformThickness, kGoalPlatformSize);
+  Slab(goal, size, kTrackLayer);
+  DressPlatform(goal, size, m, design.look.accent, engine::Color(0.3f, 0.3f, 0.32f), true);
 }
 
 // Kill triggers under the whole course, for the ramp mode.
@@ -195,13 +209,15 @@ GameObject* BuildLevel(const LevelDesign& design) {
   level->followPoints = std::make_shared<const std::vector<FollowPoint>>(
       spline.BakeFollowPoints(kFollowPointSpacing));
 
-  // The sun: the level's light is placed on this object.
-  Child(kSunName, root->transform(), Vector3(0, 100, 0),
-        engine::Quat::Euler(design.look.sunElevation, design.look.sunHeading, 0));
-  BuildStart(design, root->transform(), level);
-  BuildRoad(spline, root->transform());
+  LevelMaterials m;
+  level->directionLight = BuildSun(root->transform(), design.look);
+  level->skyboxMaterial = BuildSky(design.look);
+  BuildAtmosphere(root, design.look);
+  BuildStart(design, root->transform(), level, m);
+  BuildRoad(design, spline, root->transform(), m);
   BuildFollowVolumes(design, spline, root->transform());
-  BuildGoal(spline, root->transform());
+  BuildGoal(design, spline, root->transform(), m);
+  BuildLandscape(design, spline, root->transform(), m);
   if (design.kind == LevelKind::Ramp) BuildFallout(spline, root->transform(), level);
   return root;
 }
