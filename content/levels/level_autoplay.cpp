@@ -13,7 +13,11 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
+#include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "vehicles/dravo_car_controller.h"
 
 namespace tervane::content {
@@ -21,10 +25,18 @@ namespace tervane::content {
 namespace {
 constexpr int kCarSlots = 6;
 constexpr int kCharacters = 4;
+// A slot in the middle of the start, facing nearly straight down the course.
+constexpr int kAutoplaySlot = 2;
 constexpr float kReportSeconds = 2;
 // Cars are dropped this far above the deck and settle on their wheels.
 constexpr float kDropHeight = 0.3f;
 constexpr float kMaxLateralOffset = 4;
+// Where the camera rides: behind, above, and the point it looks at ahead of the car.
+constexpr float kCameraBack = 11;
+constexpr float kCameraUp = 5.5f;
+constexpr float kCameraLookAhead = 6;
+// Share of the gap to its target pose the camera closes per second.
+constexpr float kCameraFollow = 4;
 // Further than this from its path point, the car has left the course.
 constexpr float kLostDistance = 40;
 }  // namespace
@@ -92,6 +104,11 @@ void LevelAutoplay::Start() {
   else
     catalogue->GetRampLevel(index, load_);
   manager_ = engine::GameObject::Create("TrackGamePlay")->AddComponent<TrackGamePlay>();
+  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+  eye->SetTag(engine::Camera::kMainCameraTag);
+  camera_ = eye->AddComponent<engine::Camera>();
+  camera_->fieldOfView = 60;
+  camera_->farClipPlane = 1500;
 }
 
 void LevelAutoplay::Update() {
@@ -105,15 +122,41 @@ void LevelAutoplay::Update() {
       return;
     }
     engine::Log::Info("Tervane started: autoplay on " + level_->gameObject()->name());
+    // The track mode wires the level's sky and sun the same way.
+    engine::RenderSettings::skybox = level_->skyboxMaterial;
+    engine::RenderSettings::sun = level_->directionLight.get();
     Restart();
     return;
   }
   Drive();
 }
 
+void LevelAutoplay::LateUpdate() {
+  Dravo_CarController* car = car_.get();
+  engine::Camera* camera = camera_.get();
+  if (!car || !camera) return;
+  const engine::Transform* t = car->transform();
+  // Level with the car's heading, so the view does not roll with the body.
+  engine::Vector3 heading = t->forward();
+  heading.y = 0;
+  heading = engine::Vec3::Normalize(heading);
+  if (heading == engine::Vector3(0)) heading = engine::Vec3::forward;
+  const engine::Vector3 target =
+      t->position() - heading * kCameraBack + engine::Vector3(0, kCameraUp, 0);
+  engine::Transform* eye = camera->transform();
+  const bool first = !placed_;
+  const float share =
+      first ? 1.0f : engine::Mathf::Clamp01(kCameraFollow * engine::Time::deltaTime());
+  eye->SetPosition(engine::Vec3::Lerp(eye->position(), target, share));
+  const engine::Vector3 look =
+      t->position() + heading * kCameraLookAhead + engine::Vector3(0, 1, 0);
+  eye->SetRotation(engine::Quat::LookRotation(look - eye->position()));
+  placed_ = true;
+}
+
 void LevelAutoplay::Restart() {
   if (car_) engine::Destroy(car_->gameObject());
-  car_ = PlaceCarOnStart(*level_, *manager_, 0, 0);
+  car_ = PlaceCarOnStart(*level_, *manager_, kAutoplaySlot, 0);
   startTime_ = engine::Time::time();
   if (!car_) engine::Log::Error("autoplay: the car could not be placed");
 }

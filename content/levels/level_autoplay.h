@@ -9,6 +9,10 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace tervane {
 class Dravo_CarController;
 class TrackGamePlay;
@@ -38,6 +42,8 @@ class LevelAutoplay : public engine::Component {
 
   void Start() override;
   void Update() override;
+  // The camera rides behind and above the car, looking a little ahead of it.
+  void LateUpdate() override;
 
  private:
   void Drive();
@@ -47,7 +53,9 @@ class LevelAutoplay : public engine::Component {
   engine::Ref<TrackLevel> level_;
   engine::Ref<TrackGamePlay> manager_;
   engine::Ref<Dravo_CarController> car_;
+  engine::Ref<engine::Camera> camera_;
   float startTime_ = 0;
+  bool placed_ = false;
   int laps_ = 0;
 };
 
