@@ -102,6 +102,7 @@ void BuildStart(const LevelDesign& design, Transform* root, TrackLevel* level, L
     landing->spawnPositions = layout;
   }
   level->startLanding = landing;
+  PaintStartMarkings(platform->transform(), *landing->spawnPositions, m, design.look);
 
   // The centre point and the start line the cars' lateral offsets are measured on.
   const Vector3 line(0, 0, kCarArcRadius - kStartLineAhead);

@@ -244,6 +244,28 @@ void DressPlatform(GameObject* deck, const Vector3& size, LevelMaterials& m, con
     }
 }
 
+void PaintStartMarkings(Transform* platform, const SpawnPosition& layout, LevelMaterials& m,
+                        const LevelLook& look) {
+  constexpr int kCars = 6, kCharacters = 4;
+  constexpr float kBayHalfWidth = 1.5f, kBayLength = 5.4f, kLine = 0.18f, kPaint = 0.02f;
+  std::vector<Vector3> cars, characters;
+  std::vector<engine::Quaternion> carTurns, characterTurns;
+  layout.GetPoint(characters, characterTurns, cars, carTurns, kCars, kCharacters);
+  Transform* marks = GameObject::Create("Markings", platform)->transform();
+  const engine::MaterialPtr white = m.Lit(Color(0.93f, 0.93f, 0.9f));
+  for (size_t i = 0; i < cars.size(); ++i) {
+    const engine::Quaternion q = carTurns[i];
+    for (float side : {-1.0f, 1.0f})
+      Drawn("Bay", marks, m.box, white, cars[i] + q * Vector3(side * kBayHalfWidth, kPaint / 2, 0),
+            q, Vector3(kLine, kPaint, kBayLength));
+    Drawn("Bay", marks, m.box, white, cars[i] + q * Vector3(0, kPaint / 2, -kBayLength / 2), q,
+          Vector3(2 * kBayHalfWidth + kLine, kPaint, kLine));
+  }
+  for (size_t i = 0; i < characters.size(); ++i)
+    Drawn("Spot", marks, m.trunk, m.Lit(look.accent), characters[i], characterTurns[i],
+          Vector3(2.2f, kPaint / 3, 2.2f));
+}
+
 void BuildStartGate(Transform* root, const Vector3& at, float width, LevelMaterials& m,
                     const LevelLook& look) {
   GameObject* gate = GameObject::Create("StartGate", root);

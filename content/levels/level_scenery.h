@@ -4,6 +4,7 @@
 #include "content/levels/level_builder.h"
 #include "content/road/road_mesh.h"
 #include "content/road/road_spline.h"
+#include "modes/spawn_position.h"
 #include "platform/core/component.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -51,6 +52,9 @@ void BuildAtmosphere(engine::GameObject* root, const LevelLook& look);
 // Draws a platform's deck (the object marks its top centre).
 void DressPlatform(engine::GameObject* deck, const engine::Vector3& size, LevelMaterials& m,
                    const engine::Color& top, const engine::Color& side, bool chequered);
+// White bays where the cars park and round marks where the characters wait.
+void PaintStartMarkings(engine::Transform* platform, const SpawnPosition& layout, LevelMaterials& m,
+                        const LevelLook& look);
 // An arch over the start line.
 void BuildStartGate(engine::Transform* root, const engine::Vector3& at, float width,
                     LevelMaterials& m, const LevelLook& look);
