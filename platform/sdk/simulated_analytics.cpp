@@ -201,6 +201,10 @@ bool SimulatedRemoteConfig::ResolveFetchFailed(const std::string& message) {
   return Finish(TaskEnd::Faulted, {{"result", "failed"}, {"message", message}});
 }
 
+bool SimulatedRemoteConfig::ResolveFetchCancelled() {
+  return Finish(TaskEnd::Cancelled, {{"result", "cancelled"}});
+}
+
 bool SimulatedRemoteConfig::Activate() {
   bool changed = active_ != fetched_;
   active_ = fetched_;

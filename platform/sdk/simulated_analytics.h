@@ -61,6 +61,8 @@ class SimulatedRemoteConfig : public IRemoteConfig, public Simulator {
   bool ResolveFetchSucceeded(const nlohmann::json& values);
   bool ResolveFetchThrottled(std::chrono::system_clock::time_point until);
   bool ResolveFetchFailed(const std::string& message);
+  // The fetch task was cancelled before an answer: the last status stays pending.
+  bool ResolveFetchCancelled();
 
   bool ApplyPolicy(const PendingOp& op, double waited) override;
 

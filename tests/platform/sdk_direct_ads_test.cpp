@@ -123,6 +123,15 @@ TEST_F(SdkDirectAds, ACallbackForADestroyedCallerIsDropped) {
   EXPECT_EQ(Journal::Last("direct_ads", "OnLoaded").thread, "sdk");
   // Nothing ran into the dead component (the sanitizer build would say so).
 
+  // The same for a main-thread service's answer.
+  auto* probe = GameObject::Create("Probe")->AddComponent<AppOpenClient>();
+  auto guarded =
+      Guard<const std::string&>(probe, [probe](const std::string& s) { probe->Note(s); });
+  guarded("while alive");
+  EXPECT_THAT(probe->events, ElementsAre("while alive@main"));
+  DestroyImmediate(probe->gameObject());
+  guarded("after");  // dropped
+
   // A destroyed advert raises nothing more.
   auto other = GameObject::Create("Other")->AddComponent<AppOpenClient>();
   other->Load();

@@ -108,7 +108,12 @@ TEST_F(SdkServices, RemoteConfigServesDefaultsUntilAFetchIsActivated) {
   rc.Fetch(std::chrono::seconds(0), [&](TaskEnd e) { ends.push_back(e); });
   ASSERT_TRUE(sim.ResolveFetchFailed("no network"));
   EXPECT_EQ(rc.info().lastFetchFailureReason, FetchFailureReason::Error);
-  EXPECT_THAT(ends, ElementsAre(TaskEnd::Completed, TaskEnd::Faulted, TaskEnd::Faulted));
+  rc.Fetch(std::chrono::seconds(0), [&](TaskEnd e) { ends.push_back(e); });
+  ASSERT_TRUE(sim.ResolveFetchCancelled());
+  EXPECT_EQ(rc.info().lastFetchStatus, FetchStatus::Pending);
+  EXPECT_FALSE(sim.ResolveFetchCancelled());  // answered once
+  EXPECT_THAT(ends, ElementsAre(TaskEnd::Completed, TaskEnd::Faulted, TaskEnd::Faulted,
+                                TaskEnd::Cancelled));
   EXPECT_EQ(rc.GetValue("interstitialAds_Interval").LongValue(), 45);  // failures keep values
 }
 
