@@ -5,6 +5,7 @@
 #include "content/sdk_services.h"
 #include "platform/app/application.h"
 #include "platform/core/scene.h"
+#include "platform/sdk/sdk.h"
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
@@ -17,9 +18,11 @@ int main(int argc, char** argv) {
                  options.level.c_str());
     return 2;
   }
-  return engine::Application::Run(options, [] {
+  int code = engine::Application::Run(options, [] {
     tervane::content::RegisterAllContent();
     tervane::content::StartSdkServices();
     engine::SceneManager::LoadScene(0);
   });
+  engine::sdk::Sdk::Stop();
+  return code;
 }

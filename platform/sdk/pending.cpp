@@ -11,9 +11,10 @@ struct State {
   std::vector<PendingOp> ops;
   int nextId = 1;
 };
+// Never destroyed: simulators leave it from their destructors, also at process exit.
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
 }  // namespace
