@@ -71,7 +71,7 @@ bool SimulatedAnalytics::ResolveDependencies(DependencyStatus status) {
 
 void SimulatedAnalytics::SetUserId(const std::string& id) {
   userId_ = id;
-  Record("SetUserId", {{"id", id}});
+  Record("SetUserId", {{"id", Journal::Mask(id)}});  // a device id: kept out of files
 }
 
 void SimulatedAnalytics::LogEvent(const std::string& name) {
@@ -100,7 +100,7 @@ bool SimulatedAnalytics::ApplyPolicy(const PendingOp& op, double waited) {
 
 void SimulatedCrashReporter::SetUserId(const std::string& id) {
   userId_ = id;
-  Record("SetUserId", {{"id", id}});
+  Record("SetUserId", {{"id", Journal::Mask(id)}});  // a device id: kept out of files
 }
 
 // ---- remote configuration ----------------------------------------------------------------

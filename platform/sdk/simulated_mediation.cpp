@@ -87,7 +87,7 @@ void SimulatedMediation::SetSdkKey(const std::string& key) {
 
 void SimulatedMediation::SetUserId(const std::string& id) {
   userId_ = id;
-  Record("SetUserId", {{"id", id}});
+  Record("SetUserId", {{"id", Journal::Mask(id)}});  // a device id: kept out of files
 }
 
 void SimulatedMediation::Initialize() {

@@ -79,6 +79,7 @@ TEST_F(SdkServices, AnalyticsReadinessComesOnTheSdkThreadAndEventsKeepParameterO
             R"({"action_name":"load","ad_format":"inter","session":3,"value":0.012})");
   EXPECT_EQ(sim.UserProperty("ram_device"), "7812");
   EXPECT_EQ(Sdk::simulatedCrashReporter().userId(), "user-42");
+  EXPECT_EQ(Journal::Last("crash", "SetUserId").args["id"], "***r-42");
   EXPECT_EQ(DependencyStatusFromName("Available"), DependencyStatus::Available);
   EXPECT_EQ(DependencyStatusFromName("nonsense"), DependencyStatus::Other);
 }
