@@ -125,11 +125,6 @@ void Journal::SetDirectory(const std::filesystem::path& dir) {
   S().dir = dir;
 }
 
-std::filesystem::path Journal::Directory() {
-  std::lock_guard lock(S().mutex);
-  return S().dir;
-}
-
 std::string Journal::Mask(std::string_view secret) {
   constexpr size_t kShown = 4;
   if (secret.size() <= kShown) return std::string(secret.size(), '*');

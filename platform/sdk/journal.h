@@ -41,7 +41,6 @@ class Journal {
   // Appends from now on to dir/<service>.jsonl; each file is started afresh by the first entry
   // of its service in this run. An empty path stops writing files.
   static void SetDirectory(const std::filesystem::path& dir);
-  static std::filesystem::path Directory();
 
   // "********abcd": all but the last four characters hidden; four or fewer are hidden whole.
   static std::string Mask(std::string_view secret);

@@ -40,21 +40,9 @@ void PendingOps::RemoveOwner(const PolicyTarget* owner) {
   std::erase_if(S().ops, [owner](const PendingOp& op) { return op.owner == owner; });
 }
 
-void PendingOps::Restart(int id) {
-  for (auto& op : S().ops)
-    if (op.id == id) op.since = Time::clock().RealSeconds();
-}
-
 const PendingOp* PendingOps::Find(int id) {
   for (auto& op : S().ops)
     if (op.id == id) return &op;
-  return nullptr;
-}
-
-const PendingOp* PendingOps::Find(std::string_view service, std::string_view kind,
-                                  std::string_view unit) {
-  for (auto& op : S().ops)
-    if (op.service == service && op.kind == kind && (unit.empty() || op.unit == unit)) return &op;
   return nullptr;
 }
 

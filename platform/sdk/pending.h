@@ -28,11 +28,7 @@ class PendingOps {
   static void Remove(int id);
   // Removes every operation of this owner (a simulator going away).
   static void RemoveOwner(const PolicyTarget* owner);
-  // Restarts the wait of an operation (a shown advert waits again for its close).
-  static void Restart(int id);
   static const PendingOp* Find(int id);
-  static const PendingOp* Find(std::string_view service, std::string_view kind,
-                               std::string_view unit = {});
   static std::vector<PendingOp> All();
   // "service/kind" of every pending operation, in the order they started.
   static std::vector<std::string> Names();
