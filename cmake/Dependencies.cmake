@@ -9,6 +9,7 @@ find_package(CLI11 REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 
 # Recast and Detour ship no CMake or pkg-config file.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation recast REQUIRED)
@@ -25,5 +26,5 @@ target_compile_definitions(tervane_thirdparty INTERFACE
   GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
 target_link_libraries(tervane_thirdparty INTERFACE
   nlohmann_json::nlohmann_json glm::glm CURL::libcurl SDL2::SDL2 CLI11::CLI11
-  PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::EGL
+  PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::EGL PkgConfig::OPENAL
   ${RECAST_LIBRARY} ${DETOUR_LIBRARY} ${STB_LIBRARY} Threads::Threads)

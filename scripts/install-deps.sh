@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libx11-dev xvfb xauth
   libstb-dev fonts-dejavu-core fonts-wqy-microhei
   libimgui-dev libcurl4-openssl-dev openssl ca-certificates libcli11-dev
+  libopenal-dev
 )
 if [ "${1:-}" = "fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "platform/app/display.h"
+#include "platform/audio/openal_output.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
@@ -60,6 +62,9 @@ bool Application::ParseArgs(int argc, char** argv, AppOptions& options, int& exi
       ->check(CLI::Range(0, 1));
   app.add_option("--msaa", options.msaa, "Multisampling samples: 1 (off), 2, 4 or 8")
       ->check(CLI::IsMember({1, 2, 4, 8}));
+  app.add_flag("--sound", options.sound, "Play sound through the default device, also headless");
+  app.add_option("--sound-file", options.soundFile,
+                 "Record the sound to this WAV file (paced in real time)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -126,6 +131,18 @@ int Application::Run(const AppOptions& options, const std::function<void()>& sta
   RenderSystem& render = RenderSystem::Get();
   const bool windowed = display->mode() == Display::Mode::Window;
 
+  std::unique_ptr<OpenALOutput> soundOutput;
+  if (!options.soundFile.empty()) {
+    OpenALOutputOptions sound;
+    sound.device = OpenALOutputOptions::Device::WaveFile;
+    sound.waveFile = options.soundFile;
+    soundOutput = OpenALOutput::Open(sound);
+  } else if (options.sound || !engineOptions.headless) {
+    soundOutput = OpenALOutput::Open({});
+  }
+  // The wave-file device records in real time, so the frames must keep pace with it.
+  const bool paced = !engineOptions.simulatedClock || !options.soundFile.empty();
+
   if (startup) startup();
 
   int frame = 0;
@@ -140,8 +157,7 @@ int Application::Run(const AppOptions& options, const std::function<void()>& sta
     Engine::Frame();
     display->Present();
     ++frame;
-    if (!engineOptions.simulatedClock && frameRate > 0 &&
-        !(windowed && QualitySettings::vSyncCount > 0)) {
+    if (paced && frameRate > 0 && !(windowed && QualitySettings::vSyncCount > 0)) {
       next += std::chrono::microseconds(1000000 / frameRate);
       std::this_thread::sleep_until(next);
     }
@@ -156,6 +172,7 @@ int Application::Run(const AppOptions& options, const std::function<void()>& sta
   Engine::SendApplicationQuit();
   Engine::Shutdown();
   display.reset();
+  soundOutput.reset();
   Prefs::SetReadOnly("");
   Paths::UnlockDataDir();
   std::signal(SIGINT, SIG_DFL);

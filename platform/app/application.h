@@ -21,6 +21,11 @@ struct AppOptions {
   std::string windowSize;  // "WIDTHxHEIGHT"
   int vsync = -1;          // 0 off, 1 on
   int msaa = -1;           // samples, 1 for none
+  // Sound: a window run plays through the default device; a headless run opens none unless
+  // sound is asked for, or a recording: the wave-file device writes what it would play to
+  // soundFile, in real time, so the run is paced at the frame rate.
+  bool sound = false;
+  std::string soundFile;
 };
 
 class Application {

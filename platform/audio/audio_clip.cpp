@@ -36,6 +36,7 @@ bool AudioClip::SetData(const std::vector<float>& interleaved, int offsetSamples
   if (data_.empty()) data_.assign(total, 0.0f);
   std::copy(interleaved.begin(), interleaved.end(),
             data_.begin() + static_cast<std::ptrdiff_t>(start));
+  ++dataVersion_;
   return true;
 }
 

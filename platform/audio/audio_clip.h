@@ -1,6 +1,7 @@
 #pragma once
 // Sound data: a length in sample frames at a frequency, with or without the samples themselves
 // (headless runs only need the length; the output backend reads the samples when present).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,12 +37,15 @@ class AudioClip : public ScriptableObject {
   // Fills out (its size decides how many) from frame offsetSamples on, wrapping at the end as a
   // looping read does; zeros when the clip holds no data.
   bool GetData(std::vector<float>& out, int offsetSamples = 0) const;
+  // Counts SetData calls, so an output backend knows when its copy of the samples is stale.
+  uint32_t dataVersion() const { return dataVersion_; }
 
  private:
   int samples_ = 0;
   int channels_ = 1;
   int frequency_ = 44100;
   std::vector<float> data_;
+  uint32_t dataVersion_ = 0;
 };
 
 }  // namespace engine

@@ -24,7 +24,13 @@ void AudioSource::Fields(FieldVisitor& v) {
   v("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute);
   v("playOnAwake", playOnAwake)("ignoreListenerPause", ignoreListenerPause);
   v("spatialBlend", spatialBlend)("minDistance", minDistance)("maxDistance", maxDistance);
+  v("dopplerLevel", dopplerLevel);
   v("outputAudioMixerGroup", outputAudioMixerGroup);
+}
+
+uint32_t AudioSource::NextVoiceId() {
+  static uint32_t next = 0;
+  return ++next;
 }
 
 bool AudioSource::CanPlay(const char* what) const {
@@ -37,6 +43,7 @@ void AudioSource::Begin(double delay) {
   if (!CanPlay("Play")) return;
   AudioSystem::Get().Add(this);
   if (playback_.state != State::Stopped) playback_.main.position = 0;
+  playback_.main.id = NextVoiceId();
   playback_.main.clip = clip;
   playback_.main.volumeScale = 1;
   playback_.main.paused = false;
@@ -57,6 +64,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
   if (!CanPlay("PlayOneShot")) return;
   AudioSystem::Get().Add(this);
   AudioVoice voice;
+  voice.id = NextVoiceId();
   voice.clip = oneShotClip;
   voice.volumeScale = volumeScale;
   playback_.oneShots.push_back(voice);

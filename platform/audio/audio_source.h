@@ -2,6 +2,7 @@
 // A sound player on a game object. Headless: it keeps what plays where (the main clip, the
 // overlapping one-shot voices, their positions); the audio system advances them with the
 // unscaled frame time and an output backend can mix from the same state.
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -12,6 +13,8 @@ namespace engine {
 
 // One sound playing on a source.
 struct AudioVoice {
+  // New for every start, so an output backend can tell a restart from a voice going on.
+  uint32_t id = 0;
   Ref<AudioClip> clip;
   double position = 0;  // seconds into the clip
   float volumeScale = 1;
@@ -29,8 +32,12 @@ class AudioSource : public Component {
   bool playOnAwake = true;
   bool ignoreListenerPause = false;
   float spatialBlend = 0;  // 0 flat, 1 fully positional
+  // Positional sources fade with the logarithmic roll-off: full volume up to minDistance, then
+  // minDistance / distance, held at its floor (minDistance / maxDistance) beyond maxDistance.
   float minDistance = 1;
   float maxDistance = 500;
+  // How strongly the source's and the listener's motion bend its pitch; 0 for none.
+  float dopplerLevel = 1;
   Ref<AudioMixerGroup> outputAudioMixerGroup;
 
   void Fields(FieldVisitor& v) override;
@@ -49,6 +56,12 @@ class AudioSource : public Component {
   bool isPlaying() const;
   bool isPaused() const { return playback_.state == State::Paused; }
   bool isDelayed() const { return playback_.state == State::Delayed; }
+  // The main clip has started (its delay is over) and has not stopped; it may be paused.
+  bool mainVoiceSounding() const {
+    return playback_.main.clip && (playback_.state == State::Playing ||
+                                   (playback_.state == State::Paused &&
+                                    playback_.pausedFrom == State::Playing));
+  }
   float delayRemaining() const { return static_cast<float>(playback_.delay); }
   // Seconds into the main clip.
   float time() const { return static_cast<float>(playback_.main.position); }
@@ -84,6 +97,7 @@ class AudioSource : public Component {
     bool registered = false;
   };
 
+  static uint32_t NextVoiceId();
   bool CanPlay(const char* what) const;
   void Begin(double delay);
   Playback playback_;

@@ -27,11 +27,13 @@ void AudioSystem::Remove(AudioSource* source) {
   if (!source->playback_.registered) return;
   source->playback_.registered = false;
   std::erase(sources_, source);
+  if (output_) output_->Forget(source);
 }
 
 void AudioSystem::Step(double unscaledDt) {
-  if (unscaledDt <= 0) return;
-  for (AudioSource* source : std::vector<AudioSource*>(sources_)) source->Advance(unscaledDt);
+  if (unscaledDt > 0)
+    for (AudioSource* source : std::vector<AudioSource*>(sources_)) source->Advance(unscaledDt);
+  if (output_) output_->Update(sources_, unscaledDt > 0 ? unscaledDt : 0);
 }
 
 void AudioSystem::OnRender() { Step(Time::unscaledDeltaTime()); }
@@ -40,11 +42,15 @@ void AudioSystem::OnObjectDestroyed(Object* object) {
   auto it = std::find(sources_.begin(), sources_.end(), object);
   if (it == sources_.end()) return;
   (*it)->playback_.registered = false;
+  if (output_) output_->Forget(*it);
   sources_.erase(it);
 }
 
 void AudioSystem::OnShutdown() {
-  for (AudioSource* source : sources_) source->playback_.registered = false;
+  for (AudioSource* source : sources_) {
+    source->playback_.registered = false;
+    if (output_) output_->Forget(source);
+  }
   sources_.clear();
   registered_ = false;
 }

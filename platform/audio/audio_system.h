@@ -10,9 +10,24 @@ namespace engine {
 
 class AudioSource;
 
+// What makes the sources heard. The audio system calls it on the main thread once a frame, after
+// the sources advanced; it mixes on a thread of its own and never sees engine objects there.
+class AudioOutputBackend {
+ public:
+  virtual ~AudioOutputBackend() = default;
+  // Bring the device's voices in line with the sources (gain, pitch, pose, play state).
+  virtual void Update(const std::vector<AudioSource*>& sources, double unscaledDt) = 0;
+  // The source stopped for good or is gone: silence and drop its voices.
+  virtual void Forget(const AudioSource* source) = 0;
+};
+
 class AudioSystem : public System {
  public:
   static AudioSystem& Get();
+
+  // None: sources are kept, not heard (headless runs, tests of the model).
+  void SetOutput(AudioOutputBackend* output) { output_ = output; }
+  AudioOutputBackend* output() const { return output_; }
 
   void Add(AudioSource* source);
   void Remove(AudioSource* source);
@@ -26,6 +41,7 @@ class AudioSystem : public System {
 
  private:
   std::vector<AudioSource*> sources_;
+  AudioOutputBackend* output_ = nullptr;
   bool registered_ = false;
 };
 
