@@ -10,6 +10,7 @@
 #include "foundation/profile/user_data.h"
 #include "platform/app/application.h"
 #include "platform/assets/resources.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/core.h"
 #include "platform/math/vector_math.h"
 #include "platform/physics/rigidbody.h"
@@ -36,6 +37,19 @@ class BootAutoplay : public engine::Component {
                                                  start, engine::Quaternion(1, 0, 0, 0));
     car_ = go ? go->GetComponent<Dravo_CarController>() : nullptr;
     if (!car_) engine::Log::Error("autoplay: the car template could not be placed");
+    // The ear rides behind the car, where a chase view would be, so its engine is heard close.
+    listener_ = engine::GameObject::Create("Audio Listener")->transform();
+    listener_->gameObject()->AddComponent<engine::AudioListener>();
+  }
+
+  void LateUpdate() override {
+    Dravo_CarController* car = car_.get();
+    engine::Transform* ear = listener_.get();
+    if (!car || !ear) return;
+    engine::Transform* t = car->transform();
+    ear->SetPositionAndRotation(
+        t->position() - t->forward() * kEarBehind + engine::Vector3(0, kEarAbove, 0),
+        t->rotation());
   }
 
   void Update() override {
@@ -66,7 +80,10 @@ class BootAutoplay : public engine::Component {
   void OnApplicationQuit() override { engine::Log::Info("Tervane quitting"); }
 
  private:
+  static constexpr float kEarBehind = 6;
+  static constexpr float kEarAbove = 2.5f;
   engine::Ref<Dravo_CarController> car_;
+  engine::Ref<engine::Transform> listener_;
 };
 
 void BuildBoot(engine::Scene&) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/audio/car_sound_content.h"
 #include "content/vehicle_content.h"
 #include "content/wheel_templates.h"
 #include "foundation/profile/car_customize_property.h"
@@ -355,6 +356,7 @@ GameObject* BuildCar(const CarSpec& spec) {
   rigid->SetUseGravity(false);
   rigid->SetAngularDrag(0.05f);
   auto* car = root->AddComponent<Dravo_CarController>();
+  FitEngineSounds(*car);
   auto* visual = root->AddComponent<CarVisualKeeper>();
 
   // 0: the body and its colliders.

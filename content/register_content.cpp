@@ -1,5 +1,6 @@
 #include "content/register_content.h"
 
+#include "content/audio/game_sounds.h"
 #include "content/audio_content.h"
 #include "content/boot_scene.h"
 #include "content/levels/level_content.h"
@@ -18,6 +19,7 @@ void RegisterLayers() {
 void RegisterAllContent() {
   RegisterLayers();
   RegisterAudioContent();
+  RegisterSoundContent();
   RegisterVehicleContent();
   RegisterLevelContent();
   RegisterScenes();

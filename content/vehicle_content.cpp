@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/audio/car_sound_content.h"
 #include "content/car_templates.h"
 #include "content/catalogue_content.h"
 #include "content/wheel_templates.h"
@@ -29,6 +30,7 @@ std::unique_ptr<engine::ScriptableObject> BuildSettings() {
   settings->useAutomaticGear = true;
   settings->autoReset = true;
   settings->maxAngularVelocity = 6;
+  FitSharedCarSounds(*settings);
   return settings;
 }
 

@@ -588,12 +588,6 @@ void Dravo_CarController::OnCollisionStay(const engine::Collision& collision) {
 
 // ---- steps the later parts fill in ----------------------------------------------------------
 
-void Dravo_CarController::SoundsInitialize() {}
-void Dravo_CarController::Sounds() {}
-void Dravo_CarController::ApplyEngineSound(float) {}
-void Dravo_CarController::PlayEngineStartSound() {}
-void Dravo_CarController::PlayGearShiftingSound() {}
-void Dravo_CarController::ReverseSound() {}
 void Dravo_CarController::InitTurbo() {}
 void Dravo_CarController::UpdateTurbo() {}
 void Dravo_CarController::InitHealthSystem() {}

@@ -314,10 +314,12 @@ class Dravo_CarController : public engine::Component {
   // Gear tables and torque curves; rebuilt when maxspeed or the threshold changed.
   void TorqueCurve();
 
-  // Sounds; they do nothing yet.
+  // Sounds (dravo_car_sounds.cpp).
   void SoundsInitialize();
   void Sounds();
   void ApplyEngineSound(float unused);
+  // Pauses every source under the car that is playing (respawn, track reset).
+  void ResetAudios();
 
   void Awake() override;
   void OnEnable() override;
