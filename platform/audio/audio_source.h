@@ -58,9 +58,9 @@ class AudioSource : public Component {
   bool isDelayed() const { return playback_.state == State::Delayed; }
   // The main clip has started (its delay is over) and has not stopped; it may be paused.
   bool mainVoiceSounding() const {
-    return playback_.main.clip && (playback_.state == State::Playing ||
-                                   (playback_.state == State::Paused &&
-                                    playback_.pausedFrom == State::Playing));
+    return playback_.main.clip &&
+           (playback_.state == State::Playing ||
+            (playback_.state == State::Paused && playback_.pausedFrom == State::Playing));
   }
   float delayRemaining() const { return static_cast<float>(playback_.delay); }
   // Seconds into the main clip.

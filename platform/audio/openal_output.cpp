@@ -66,7 +66,7 @@ std::unique_ptr<OpenALOutput> OpenALOutput::Open(const OpenALOutputOptions& opti
   }
 
   std::vector<ALCint> attributes = {ALC_FREQUENCY, options.frequency, ALC_OUTPUT_LIMITER_SOFT,
-                                    ALC_TRUE, ALC_HRTF_SOFT, ALC_FALSE};
+                                    ALC_TRUE,      ALC_HRTF_SOFT,     ALC_FALSE};
   if (loopback) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
       Log::Error("Sound output: this OpenAL has no loopback device");
@@ -74,12 +74,12 @@ std::unique_ptr<OpenALOutput> OpenALOutput::Open(const OpenALOutputOptions& opti
     }
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    d.renderSamples =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    d.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     d.device = openLoopback ? openLoopback(nullptr) : nullptr;
-    attributes.insert(attributes.end(),
-                      {ALC_FORMAT_CHANNELS_SOFT, options.channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
-                       ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
+    attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT,
+                                         options.channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
+                                         ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
   } else {
     d.device = alcOpenDevice(nullptr);
   }
@@ -127,7 +127,9 @@ std::string OpenALOutput::deviceName() const {
   return name ? name : "";
 }
 
-int OpenALOutput::voicesInUse() const { return createdSources_ - static_cast<int>(freeSources_.size()); }
+int OpenALOutput::voicesInUse() const {
+  return createdSources_ - static_cast<int>(freeSources_.size());
+}
 
 bool OpenALOutput::Render(std::vector<float>& out, int frames) {
   if (!device_->renderSamples || frames < 0) return false;
