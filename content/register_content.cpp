@@ -3,6 +3,7 @@
 #include "content/audio/game_sounds.h"
 #include "content/audio_content.h"
 #include "content/boot_scene.h"
+#include "content/characters/humanoid_animations.h"
 #include "content/levels/level_content.h"
 #include "content/vehicle_content.h"
 #include "foundation/util/game_layers.h"
@@ -20,6 +21,7 @@ void RegisterAllContent() {
   RegisterLayers();
   RegisterAudioContent();
   RegisterSoundContent();
+  RegisterHumanoidAnimations();
   RegisterVehicleContent();
   RegisterLevelContent();
   RegisterScenes();

@@ -53,6 +53,9 @@ class AnimationClip : public ScriptableObject {
   ENGINE_ASSET(AnimationClip)
  public:
   bool loop = false;
+  // Position curves are offsets from each bone's rest position, so one clip serves rigs of
+  // different builds (a hip bob, not a hip height).
+  bool additivePositions = false;
   std::vector<CurveBinding> curves;
   // Kept sorted by time.
   std::vector<AnimationEvent> events;

@@ -380,7 +380,10 @@ void Animator::StepLayer(int index, float delta) {
     const AnimatorState& s = layer.states[state];
     const double length = StateLength(s);
     const double before = time;
-    if (length > 0) time += delta * s.speed / length;
+    float stateSpeed = s.speed;
+    if (!s.speedParameter.empty())
+      if (const ParameterValue* p = Parameter(StringToHash(s.speedParameter))) stateSpeed *= p->f;
+    if (length > 0) time += delta * std::max(stateSpeed, 0.0f) / length;
     CollectEvents(s, before, time, fromStart);
     return before;
   };

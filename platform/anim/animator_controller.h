@@ -63,6 +63,8 @@ struct AnimatorState {
   Ref<AnimationClip> clip;               // or:
   std::shared_ptr<BlendTree> blendTree;  // when set, the clip is not used
   float speed = 1;
+  // When set, the speed is multiplied by this float parameter ("MotionSpeed").
+  std::string speedParameter;
   std::vector<AnimatorStateTransition> transitions;
 };
 

@@ -166,9 +166,11 @@ void ClipBindings::Sample(int clipIndex, float time, Pose& pose) const {
     const TransformTrack& track = transforms_[s.track];
     const int16_t* c = s.curve;
     if (c[0] >= 0 || c[1] >= 0 || c[2] >= 0) {
-      Vector3& p = pose.position[s.track];
-      p = Vector3(eval(c[0], track.restPosition.x), eval(c[1], track.restPosition.y),
-                  eval(c[2], track.restPosition.z));
+      const Vector3& rest = track.restPosition;
+      pose.position[s.track] =
+          clip->additivePositions
+              ? rest + Vector3(eval(c[0], 0), eval(c[1], 0), eval(c[2], 0))
+              : Vector3(eval(c[0], rest.x), eval(c[1], rest.y), eval(c[2], rest.z));
     }
     if (s.euler) {
       const Vector3 e(eval(c[7], track.restEuler.x), eval(c[8], track.restEuler.y),
