@@ -37,6 +37,21 @@ void TakeDataDir() {
   Prefs::SetReadOnly("another run of Tervane is using the data folder");
 }
 
+// A recording keeps step with the mixer's clock rather than the wall clock: on a busy machine the
+// writer's thread may fall behind, and the file must still hold every frame's sound. A clock that
+// stops moving is not waited for.
+void WaitForMixer(const OpenALOutput& output, double seconds) {
+  constexpr auto kPoll = std::chrono::milliseconds(1);
+  constexpr int kGiveUpPolls = 500;
+  double last = output.mixedSeconds();
+  for (int still = 0; last < seconds && still < kGiveUpPolls && !quitRequested;) {
+    std::this_thread::sleep_for(kPoll);
+    const double now = output.mixedSeconds();
+    still = now > last ? 0 : still + 1;
+    last = now;
+  }
+}
+
 }  // namespace
 
 bool Application::ParseArgs(int argc, char** argv, AppOptions& options, int& exitCode) {
@@ -147,6 +162,8 @@ int Application::Run(const AppOptions& options, const std::function<void()>& sta
 
   int frame = 0;
   auto next = std::chrono::steady_clock::now();
+  const double recordStart =
+      soundOutput && !options.soundFile.empty() ? soundOutput->mixedSeconds() : -1;
   while (!quitRequested && (options.frames < 0 || frame < options.frames)) {
     display->PumpEvents();
     if (quitRequested) break;
@@ -157,7 +174,9 @@ int Application::Run(const AppOptions& options, const std::function<void()>& sta
     Engine::Frame();
     display->Present();
     ++frame;
-    if (paced && frameRate > 0 && !(windowed && QualitySettings::vSyncCount > 0)) {
+    if (recordStart >= 0) {
+      WaitForMixer(*soundOutput, recordStart + frame * engineOptions.headlessFrameSeconds);
+    } else if (paced && frameRate > 0 && !(windowed && QualitySettings::vSyncCount > 0)) {
       next += std::chrono::microseconds(1000000 / frameRate);
       std::this_thread::sleep_until(next);
     }

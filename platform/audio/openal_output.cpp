@@ -1,5 +1,7 @@
 #include "platform/audio/openal_output.h"
 
+// The extension functions (deferred updates) are called directly.
+#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -127,6 +129,14 @@ std::string OpenALOutput::deviceName() const {
   return name ? name : "";
 }
 
+double OpenALOutput::mixedSeconds() const {
+  if (!device_->device || !alcIsExtensionPresent(device_->device, "ALC_SOFT_device_clock"))
+    return -1;
+  ALCint64SOFT clock = 0;
+  alcGetInteger64vSOFT(device_->device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+  return static_cast<double>(clock) * 1e-9;
+}
+
 int OpenALOutput::voicesInUse() const {
   return createdSources_ - static_cast<int>(freeSources_.size());
 }
@@ -242,7 +252,9 @@ void OpenALOutput::UpdateListener(double dt) {
 
 void OpenALOutput::Update(const std::vector<AudioSource*>& sources, double dt) {
   if (!device_->context) return;
-  alcMakeContextCurrent(device_->context);
+  if (alcGetCurrentContext() != device_->context) alcMakeContextCurrent(device_->context);
+  // One batch: the mixer sees the whole frame's changes at once.
+  alDeferUpdatesSOFT();
   UpdateListener(dt);
   for (auto& [source, binding] : bindings_) binding.seen = false;
   for (AudioSource* source : sources) {
@@ -260,6 +272,7 @@ void OpenALOutput::Update(const std::vector<AudioSource*>& sources, double dt) {
     for (Voice& v : it->second.oneShots) ReleaseVoice(v);
     it = bindings_.erase(it);
   }
+  alProcessUpdatesSOFT();
   if (++framesSincePurge_ >= kPurgeEveryFrames) {
     framesSincePurge_ = 0;
     PurgeBuffers();
@@ -315,28 +328,40 @@ void OpenALOutput::SyncVoice(AudioSource& source, const AudioVoice& model, Voice
   }
   if (!voice.al) return;
   const ALuint s = voice.al;
-  alSourcef(s, AL_GAIN, source.EffectiveGain() * std::max(model.volumeScale, 0.0f));
-  alSourcef(s, AL_PITCH, std::clamp(source.pitch, 0.01f, 10.0f));
+  VoiceParams& sent = voice.sent;
+  auto setf = [s](ALenum param, float value, float& last) {
+    if (value != last) alSourcef(s, param, last = value);
+  };
+  auto seti = [s](ALenum param, int value, int& last) {
+    if (value != last) alSourcei(s, param, last = value);
+  };
+  auto setv = [s](ALenum param, const Vector3& value, Vector3& last, bool force) {
+    if (!force && value == last) return;
+    last = value;
+    float v[3];
+    ToAL(value, v);
+    alSourcefv(s, param, v);
+  };
+  setf(AL_GAIN, source.EffectiveGain() * std::max(model.volumeScale, 0.0f), sent.gain);
+  setf(AL_PITCH, std::clamp(source.pitch, 0.01f, 10.0f), sent.pitch);
   // One-shots never loop; the main clip follows the source's flag.
-  alSourcei(s, AL_LOOPING, (&model == &source.mainVoice() && source.loop) ? AL_TRUE : AL_FALSE);
+  seti(AL_LOOPING, (&model == &source.mainVoice() && source.loop) ? AL_TRUE : AL_FALSE, sent.loop);
   const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
+  const bool force = !sent.placed;
+  sent.placed = true;
   if (blend <= 0) {
-    const float zero[3] = {0, 0, 0};
-    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSourcefv(s, AL_POSITION, zero);
-    alSourcefv(s, AL_VELOCITY, zero);
-    alSourcef(s, AL_ROLLOFF_FACTOR, 0);
+    seti(AL_SOURCE_RELATIVE, AL_TRUE, sent.relative);
+    setv(AL_POSITION, Vector3(0), sent.position, force);
+    setv(AL_VELOCITY, Vector3(0), sent.velocity, force);
+    setf(AL_ROLLOFF_FACTOR, 0, sent.rolloff);
   } else {
-    float p[3], v[3];
-    ToAL(position, p);
-    ToAL(velocity * std::max(source.dopplerLevel, 0.0f), v);
     const float reference = std::max(source.minDistance, kMinReferenceDistance);
-    alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSourcefv(s, AL_POSITION, p);
-    alSourcefv(s, AL_VELOCITY, v);
-    alSourcef(s, AL_REFERENCE_DISTANCE, reference);
-    alSourcef(s, AL_MAX_DISTANCE, std::max(source.maxDistance, reference));
-    alSourcef(s, AL_ROLLOFF_FACTOR, blend);
+    seti(AL_SOURCE_RELATIVE, AL_FALSE, sent.relative);
+    setv(AL_POSITION, position, sent.position, force);
+    setv(AL_VELOCITY, velocity * std::max(source.dopplerLevel, 0.0f), sent.velocity, force);
+    setf(AL_REFERENCE_DISTANCE, reference, sent.reference);
+    setf(AL_MAX_DISTANCE, std::max(source.maxDistance, reference), sent.maxDistance);
+    setf(AL_ROLLOFF_FACTOR, blend, sent.rolloff);
   }
 
   ALint state = AL_INITIAL;

@@ -52,6 +52,11 @@ class OpenALOutput : public AudioOutputBackend {
   // frame). False for other devices.
   bool Render(std::vector<float>& out, int frames);
 
+  // Seconds of sound the device has mixed since it opened (its clock); -1 when it cannot say. A
+  // recording run paces its frames by this, so the file keeps step with the game even when the
+  // writer's thread is starved.
+  double mixedSeconds() const;
+
   const OpenALOutputOptions& options() const { return options_; }
   std::string deviceName() const;
   // OpenAL sources held by playing voices now.
@@ -61,9 +66,18 @@ class OpenALOutput : public AudioOutputBackend {
 
  private:
   struct Device;
+  // What was last handed to OpenAL for a voice: a frame sets only what changed, since every
+  // property write takes the mixer's lock.
+  struct VoiceParams {
+    float gain = -1, pitch = -1, reference = -1, maxDistance = -1, rolloff = -1;
+    int loop = -1, relative = -1;
+    Vector3 position{0, 0, 0}, velocity{0, 0, 0};
+    bool placed = false;
+  };
   struct Voice {
     uint32_t id = 0;
     uint32_t al = 0;  // OpenAL source name, 0 for none (silent clip, pool empty)
+    VoiceParams sent;
   };
   struct Binding {
     Voice main;
