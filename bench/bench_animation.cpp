@@ -19,8 +19,7 @@ namespace {
 void BM_AnimateCharacters(benchmark::State& state) {
   Engine::Init();
   tervane::content::RegisterHumanoidAnimations();
-  auto* controller =
-      Resources::Load<AnimatorController>(tervane::content::kHumanoidControllerName);
+  auto* controller = Resources::Load<AnimatorController>(tervane::content::kHumanoidControllerName);
   for (int i = 0; i < state.range(0); ++i) {
     GameObject* root = GameObject::Create("Character");
     tervane::content::BuildSkeleton(root->transform(), {});
