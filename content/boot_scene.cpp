@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "content/characters/character_line_up.h"
 #include "content/levels/level_autoplay.h"
 #include "content/vehicle_content.h"
 #include "foundation/profile/serialize_event_handler.h"
@@ -12,8 +13,12 @@
 #include "platform/assets/resources.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/core.h"
+#include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
 #include "vehicles/dravo_car_controller.h"
 
 namespace tervane::content {
@@ -40,6 +45,31 @@ class BootAutoplay : public engine::Component {
     // The ear rides behind the car, where a chase view would be, so its engine is heard close.
     listener_ = engine::GameObject::Create("Audio Listener")->transform();
     listener_->gameObject()->AddComponent<engine::AudioListener>();
+    StageTheTestGround();
+  }
+
+  // Sky, sun and a view of the five characters waiting inside the ring.
+  static void StageTheTestGround() {
+    auto sky = engine::Material::New("Tervane/Skybox/Gradient");
+    sky->SetColor("_TopColor", engine::Color(0.25f, 0.47f, 0.85f));
+    sky->SetColor("_HorizonColor", engine::Color(0.78f, 0.86f, 0.95f));
+    sky->SetColor("_BottomColor", engine::Color(0.55f, 0.6f, 0.62f));
+    engine::RenderSettings::skybox = sky;
+    engine::GameObject* sun = engine::GameObject::Create("Sun");
+    sun->transform()->SetRotation(engine::Quat::Euler(45, -35, 0));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->type = engine::LightType::Directional;
+    light->shadows = engine::LightShadows::Soft;
+    light->intensity = 1.1f;
+
+    PlaceCharacterLineUp(kLineUpCentre);
+    engine::GameObject* view = engine::GameObject::Create("Main Camera");
+    view->SetTag(engine::Camera::kMainCameraTag);
+    auto* camera = view->AddComponent<engine::Camera>();
+    camera->fieldOfView = 45;
+    view->transform()->SetPosition(kLineUpCentre + engine::Vector3(0, 1.7f, 8));
+    view->transform()->SetRotation(engine::Quat::LookRotation(
+        kLineUpCentre + engine::Vector3(0, 0.9f, 0) - view->transform()->position()));
   }
 
   void LateUpdate() override {
@@ -80,6 +110,7 @@ class BootAutoplay : public engine::Component {
   void OnApplicationQuit() override { engine::Log::Info("Tervane quitting"); }
 
  private:
+  static constexpr engine::Vector3 kLineUpCentre{0, 0, 0};
   static constexpr float kEarBehind = 6;
   static constexpr float kEarAbove = 2.5f;
   engine::Ref<Dravo_CarController> car_;

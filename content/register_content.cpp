@@ -3,6 +3,7 @@
 #include "content/audio/game_sounds.h"
 #include "content/audio_content.h"
 #include "content/boot_scene.h"
+#include "content/characters/character_looks.h"
 #include "content/characters/humanoid_animations.h"
 #include "content/levels/level_content.h"
 #include "content/vehicle_content.h"
@@ -22,6 +23,7 @@ void RegisterAllContent() {
   RegisterAudioContent();
   RegisterSoundContent();
   RegisterHumanoidAnimations();
+  RegisterCharacterContent();
   RegisterVehicleContent();
   RegisterLevelContent();
   RegisterScenes();

@@ -79,8 +79,7 @@ engine::Transform* BuildSkeleton(engine::Transform* parent, const RigProportions
   for (const BoneDef& d : kBones) {
     engine::Transform* up =
         d.parent == HumanBone::LastBone ? parent : made[static_cast<int>(d.parent)];
-    engine::GameObject* go = engine::GameObject::Create(engine::HumanBoneName(d.bone));
-    go->transform()->SetParent(up, false);
+    engine::GameObject* go = engine::GameObject::Create(engine::HumanBoneName(d.bone), up);
     go->transform()->SetLocalPosition(Offset(d, proportions));
     made[static_cast<int>(d.bone)] = go->transform();
   }
