@@ -11,12 +11,8 @@ namespace {
 // A vertex held this firmly by its first bone skips the blend.
 constexpr float kRigidWeight = 0.999f;
 
-Vector3 Point(const Matrix4x4& m, const Vector3& p) {
-  return Vector3(m[0]) * p.x + Vector3(m[1]) * p.y + Vector3(m[2]) * p.z + Vector3(m[3]);
-}
-Vector3 Direction(const Matrix4x4& m, const Vector3& d) {
-  return Vector3(m[0]) * d.x + Vector3(m[1]) * d.y + Vector3(m[2]) * d.z;
-}
+// A matrix column as four floats the compiler keeps in one SIMD register.
+typedef float Column4 __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -45,8 +41,9 @@ void SkinnedMeshRenderer::SkinInto(std::vector<Vector3>& vertices, std::vector<V
   const auto& inV = src.vertices();
   const auto& inN = src.normals();
   const size_t n = inV.size();
+  const bool hasNormals = inN.size() == n;
   vertices.resize(n);
-  normals.resize(inN.size() == n ? n : 0);
+  normals.resize(hasNormals ? n : 0);
 
   // Each bone's matrix from the bind pose to where it stands now, in this renderer's space.
   const Matrix4x4 worldToMesh = glm::inverse(transform()->localToWorldMatrix());
@@ -56,39 +53,56 @@ void SkinnedMeshRenderer::SkinInto(std::vector<Vector3>& vertices, std::vector<V
     const Transform* b = i < bones.size() ? bones[i].get() : nullptr;
     m[i] = b ? worldToMesh * b->localToWorldMatrix() * skin->bindposes[i] : Matrix4x4(1.0f);
   }
-
   const bool weighted = skin && skin->boneWeights.size() == n && boneCount > 0;
-  Vector3 lo(1e30f), hi(-1e30f);
+  if (!weighted) m.assign(1, Matrix4x4(1.0f));
+  const int lastBone = static_cast<int>(m.size()) - 1;
+
+  // Four-wide columns: a vertex is three multiply-adds of columns, the same on any SIMD unit.
+  std::vector<Column4> cols(m.size() * 4);
+  for (size_t i = 0; i < m.size(); ++i)
+    for (int c = 0; c < 4; ++c) cols[i * 4 + c] = Column4{m[i][c].x, m[i][c].y, m[i][c].z, 0};
+
+  Column4 lo = {1e30f, 1e30f, 1e30f, 0}, hi = {-1e30f, -1e30f, -1e30f, 0};
+  const Vector3* pin = inV.data();
+  const Vector3* nin = hasNormals ? inN.data() : nullptr;
+  Vector3* pout = vertices.data();
+  Vector3* nout = hasNormals ? normals.data() : nullptr;
+  const BoneWeight* wts = weighted ? skin->boneWeights.data() : nullptr;
   for (size_t v = 0; v < n; ++v) {
-    Vector3 p = inV[v];
-    Vector3 q = normals.empty() ? Vector3(0) : inN[v];
-    if (weighted) {
-      const BoneWeight& w = skin->boneWeights[v];
-      const int i0 = std::clamp(w.boneIndex[0], 0, static_cast<int>(boneCount) - 1);
-      if (w.weight[0] >= kRigidWeight) {
-        p = Point(m[i0], p);
-        if (!normals.empty()) q = Direction(m[i0], q);
-      } else {
-        Vector3 sp(0), sq(0);
-        for (int k = 0; k < 4; ++k) {
-          if (w.weight[k] <= 0) continue;
-          const Matrix4x4& mk = m[std::clamp(w.boneIndex[k], 0, static_cast<int>(boneCount) - 1)];
-          sp += Point(mk, p) * w.weight[k];
-          if (!normals.empty()) sq += Direction(mk, q) * w.weight[k];
-        }
-        p = sp;
-        if (!normals.empty()) {
-          const float len = glm::length(sq);
-          q = len > 1e-8f ? sq / len : inN[v];
-        }
+    const Column4* c;
+    Column4 blend[4];
+    bool blended = false;
+    if (!wts || wts[v].weight[0] >= kRigidWeight) {
+      c = &cols[std::min(std::max(wts ? wts[v].boneIndex[0] : 0, 0), lastBone) * 4];
+    } else {
+      // One blended matrix, then one transform: cheaper than blending the results.
+      const BoneWeight& w = wts[v];
+      blend[0] = blend[1] = blend[2] = blend[3] = Column4{0, 0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        if (w.weight[k] <= 0) continue;
+        const Column4* ck = &cols[std::min(std::max(w.boneIndex[k], 0), lastBone) * 4];
+        for (int j = 0; j < 4; ++j) blend[j] += ck[j] * w.weight[k];
       }
+      c = blend;
+      blended = true;
     }
-    vertices[v] = p;
-    if (!normals.empty()) normals[v] = q;
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
+    const Vector3 p = pin[v];
+    const Column4 sp = c[0] * p.x + c[1] * p.y + c[2] * p.z + c[3];
+    pout[v] = Vector3(sp[0], sp[1], sp[2]);
+    lo = sp < lo ? sp : lo;
+    hi = sp > hi ? sp : hi;
+    if (nout) {
+      const Vector3 q = nin[v];
+      Column4 sq = c[0] * q.x + c[1] * q.y + c[2] * q.z;
+      if (blended) {
+        const float len2 = sq[0] * sq[0] + sq[1] * sq[1] + sq[2] * sq[2];
+        sq = len2 > 1e-16f ? sq * (1.0f / std::sqrt(len2)) : Column4{q.x, q.y, q.z, 0};
+      }
+      nout[v] = Vector3(sq[0], sq[1], sq[2]);
+    }
   }
-  bounds = n ? Bounds((lo + hi) * 0.5f, hi - lo) : Bounds(Vector3(0), Vector3(0));
+  const Vector3 mn(lo[0], lo[1], lo[2]), mx(hi[0], hi[1], hi[2]);
+  bounds = n ? Bounds((mn + mx) * 0.5f, mx - mn) : Bounds(Vector3(0), Vector3(0));
 }
 
 void SkinnedMeshRenderer::Skin() {
