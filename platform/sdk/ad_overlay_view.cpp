@@ -56,6 +56,11 @@ void AdOverlayView::Awake() { Build(); }
 void AdOverlayView::Build() {
   Transform* root = transform();
 
+  // The banner first: a full-screen advert covers it, and the system's toast shows over both.
+  banner_ = ui::CreateImage(root, "Banner", Color{0.12f, 0.13f, 0.16f, 1}, {320, kBannerHeight});
+  Place(banner_, {0.5f, 0}, {0, kBannerHeight / 2});
+  Label(banner_->transform(), "Label", "Advert", 22, {300, kBannerHeight}, kAccent);
+
   Image* panel = ui::CreateImage(root, "Advert", kPanel);
   advert_ = panel->gameObject();
   Stretch(advert_);
@@ -69,11 +74,13 @@ void AdOverlayView::Build() {
   // A large target in the corner, as a phone advert has it (at least 8 % of the height).
   close_ = ui::CreateButton(a, "Close", "Close", {180, 72});
   Place(close_, {1, 1}, {-110, -56});
+  close_->targetGraphic->color = kAccent;
+  if (Text* label = close_->gameObject()->GetComponentInChildren<Text>(true)) {
+    label->color = Color::white();
+    label->fontStyle = FontStyle::Bold;
+    label->fontSize = 32;
+  }
   close_->onClick.AddListener([] { AdOverlay::PressClose(); });
-
-  banner_ = ui::CreateImage(root, "Banner", Color{0.12f, 0.13f, 0.16f, 1}, {320, kBannerHeight});
-  Place(banner_, {0.5f, 0}, {0, kBannerHeight / 2});
-  Label(banner_->transform(), "Label", "Advert", 22, {300, kBannerHeight}, kAccent);
 
   Image* toastPanel = ui::CreateImage(root, "Toast", kToastPanel, {640, 64});
   toast_ = toastPanel->gameObject();
