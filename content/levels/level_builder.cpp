@@ -14,7 +14,6 @@
 #include "modes/start_landing.h"
 #include "modes/track_common_data.h"
 #include "modes/track_level.h"
-#include "platform/assets/resources.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/math/quaternion_math.h"
@@ -23,7 +22,6 @@
 #include "platform/render/light.h"
 #include "platform/render/renderer.h"
 #include "vehicles/dravo_car_follow_path.h"
-#include "vehicles/dravo_ground_materials.h"
 
 namespace tervane::content {
 
@@ -50,11 +48,7 @@ constexpr float kFollowVolumeHeight = 10;
 constexpr float kFalloutDepth = 14;
 constexpr float kFalloutMargin = 120;
 
-std::shared_ptr<engine::PhysicMaterial> Asphalt() {
-  auto* table = engine::Resources::Load<Dravo_GroundMaterials>(Dravo_GroundMaterials::kAssetName);
-  if (!table || table->frictions.empty()) return nullptr;
-  return table->frictions.front().groundMaterial;
-}
+std::shared_ptr<engine::PhysicMaterial> Asphalt() { return GroundMaterial(0); }
 
 GameObject* Child(const char* name, Transform* parent, const Vector3& local = Vector3(0),
                   const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {

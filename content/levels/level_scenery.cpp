@@ -67,12 +67,6 @@ GameObject* Drawn(const char* name, Transform* parent, engine::MeshPtr mesh,
   return go;
 }
 
-std::shared_ptr<engine::PhysicMaterial> GroundMaterial(size_t index) {
-  auto* table = engine::Resources::Load<Dravo_GroundMaterials>(Dravo_GroundMaterials::kAssetName);
-  if (!table || table->frictions.empty()) return nullptr;
-  return table->frictions[std::min(index, table->frictions.size() - 1)].groundMaterial;
-}
-
 struct CourseBox {
   Vector3 lo{std::numeric_limits<float>::max()};
   Vector3 hi{std::numeric_limits<float>::lowest()};
@@ -147,6 +141,12 @@ void Island(Transform* parent, const Vector3& at, float size, LevelMaterials& m,
 }
 
 }  // namespace
+
+std::shared_ptr<engine::PhysicMaterial> GroundMaterial(size_t index) {
+  auto* table = engine::Resources::Load<Dravo_GroundMaterials>(Dravo_GroundMaterials::kAssetName);
+  if (!table || table->frictions.empty()) return nullptr;
+  return table->frictions[std::min(index, table->frictions.size() - 1)].groundMaterial;
+}
 
 void LevelAtmosphere::OnEnable() {
   engine::RenderSettings::fog = true;

@@ -6,6 +6,7 @@
 #include "content/road/road_spline.h"
 #include "modes/spawn_position.h"
 #include "platform/core/component.h"
+#include "platform/physics/physics.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -45,6 +46,9 @@ struct LevelMaterials {
   std::vector<std::pair<engine::Color, engine::MaterialPtr>> lit_;
 };
 
+// Entry `index` of the car's ground-material table (0 asphalt, 1 grass), clamped; none without
+// the table.
+std::shared_ptr<engine::PhysicMaterial> GroundMaterial(size_t index);
 RoadPalette PaletteOf(const LevelLook& look);
 engine::MaterialPtr BuildSky(const LevelLook& look);
 engine::Light* BuildSun(engine::Transform* root, const LevelLook& look);

@@ -11,17 +11,15 @@ using engine::Vector3;
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kArcSteps = 6;
-// Half-pipes and tubes start curving up this far inside the deck's edge.
-constexpr float kFloorInset = 0.5f;
 
-// A quarter-circle arc of radius r round centre c, from angle a0 to a1 (radians, 0 = +x).
-void Arc(std::vector<Vector2>& out, Vector2 c, float r, float a0, float a1, int steps) {
+}  // namespace
+
+void AppendArc(std::vector<Vector2>& out, Vector2 c, float r, float a0, float a1, int steps) {
   for (int i = 1; i <= steps; ++i) {
     const float a = a0 + (a1 - a0) * static_cast<float>(i) / steps;
     out.emplace_back(c.x + r * std::cos(a), c.y + r * std::sin(a));
   }
 }
-}  // namespace
 
 std::vector<Vector2> CrossSection(RoadProfile profile, float width) {
   const float hw = width / 2;
@@ -43,10 +41,10 @@ std::vector<Vector2> CrossSection(RoadProfile profile, float width) {
       const float b = std::max(hw - kFloorInset, 0.5f);
       s.emplace_back(-b - r, r + kWallHeight);
       s.emplace_back(-b - r, r);
-      Arc(s, {-b, r}, r, kPi, 1.5f * kPi, kArcSteps);
+      AppendArc(s, {-b, r}, r, kPi, 1.5f * kPi, kArcSteps);
       s.emplace_back(0, 0);
       s.emplace_back(b, 0);
-      Arc(s, {b, r}, r, 1.5f * kPi, 2 * kPi, kArcSteps);
+      AppendArc(s, {b, r}, r, 1.5f * kPi, 2 * kPi, kArcSteps);
       s.emplace_back(b + r, r + kWallHeight);
       break;
     }
@@ -57,10 +55,10 @@ std::vector<Vector2> CrossSection(RoadProfile profile, float width) {
       s.emplace_back(-b, 0);
       s.emplace_back(0, 0);
       s.emplace_back(b, 0);
-      Arc(s, {b, r}, r, 1.5f * kPi, 2.5f * kPi, 2 * kArcSteps);
+      AppendArc(s, {b, r}, r, 1.5f * kPi, 2.5f * kPi, 2 * kArcSteps);
       s.emplace_back(0, 2 * r);
       s.emplace_back(-b, 2 * r);
-      Arc(s, {-b, r}, r, 0.5f * kPi, 1.5f * kPi, 2 * kArcSteps);
+      AppendArc(s, {-b, r}, r, 0.5f * kPi, 1.5f * kPi, 2 * kArcSteps);
       s.pop_back();  // the arc ends where the floor began: the ring closes on its first point
       break;
     }

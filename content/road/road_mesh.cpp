@@ -1,5 +1,6 @@
 #include "content/road/road_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -46,12 +47,10 @@ void Polyline(std::vector<Band>& out, const std::vector<Vector2>& points,
   for (size_t i = 0; i + 1 < points.size(); ++i) out.push_back(make(points[i], points[i + 1]));
 }
 
+// The arc with both its ends.
 std::vector<Vector2> ArcPoints(Vector2 c, float r, float a0, float a1, int steps) {
-  std::vector<Vector2> p;
-  for (int i = 0; i <= steps; ++i) {
-    const float a = a0 + (a1 - a0) * static_cast<float>(i) / steps;
-    p.emplace_back(c.x + r * std::cos(a), c.y + r * std::sin(a));
-  }
+  std::vector<Vector2> p = {{c.x + r * std::cos(a0), c.y + r * std::sin(a0)}};
+  AppendArc(p, c, r, a0, a1, steps);
   return p;
 }
 
@@ -86,7 +85,7 @@ std::vector<Band> FlatBands(float hw, const RoadPalette& p) {
 
 std::vector<Band> HalfPipeBands(float hw, const RoadPalette& p, const engine::Color& accent) {
   const float r = kHalfPipeRadius;
-  const float b0 = hw - 0.5f;
+  const float b0 = std::max(hw - kFloorInset, 0.5f);
   const float s = kShellThickness;
   std::vector<Band> b;
   auto inner = [&](Vector2 a, Vector2 c) { return Striped(a, c, accent, p.shell); };
@@ -112,7 +111,7 @@ std::vector<Band> HalfPipeBands(float hw, const RoadPalette& p, const engine::Co
 
 std::vector<Band> TubeBands(float hw, const RoadPalette& p, const engine::Color& accent) {
   const float r = kTubeRadius;
-  const float b0 = hw - 0.5f;
+  const float b0 = std::max(hw - kFloorInset, 0.5f);
   const float s = kShellThickness;
   std::vector<Band> b;
   auto inner = [&](Vector2 a, Vector2 c) { return Striped(a, c, accent, p.shell); };
