@@ -586,7 +586,7 @@ void Dravo_CarController::OnCollisionStay(const engine::Collision& collision) {
   SlidingContacts(collision);
 }
 
-// ---- steps the later parts fill in ----------------------------------------------------------
+// ---- sounds, nitro, damage and contact effects: these steps do nothing yet ----------------
 
 void Dravo_CarController::InitTurbo() {}
 void Dravo_CarController::UpdateTurbo() {}

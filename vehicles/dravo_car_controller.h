@@ -363,7 +363,7 @@ class Dravo_CarController : public engine::Component {
   float MeanRearWheelSpeed() const;
   void CreateDirectionMarkers();
 
-  // Steps of the later parts; they do nothing yet.
+  // These steps do nothing yet: the car is silent, has no nitro and takes no damage.
   // Nitro: the turbo controller's target and set-up, and its frame update.
   void InitTurbo();
   void UpdateTurbo();
