@@ -157,7 +157,10 @@ void SimulatedHaptics::Cancel() {
 }
 
 void SimulatedHaptics::Rumble(int milliseconds) {
-  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+  // Only where the window runs SDL; headless runs and tests never start its controllers.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    return;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (!SDL_IsGameController(i)) continue;
     SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));

@@ -71,7 +71,7 @@ class SimulatedHaptics : public IHaptics, public Simulator {
   bool ApplyPolicy(const PendingOp&, double) override { return false; }
 
  private:
-  // Rumbles the first game controller for this long, where the window opened one.
+  // Rumbles the first game controller for this long, where there is a window and a controller.
   void Rumble(int milliseconds);
 };
 
