@@ -87,7 +87,7 @@ void Dravo_CarController::FindClosestPoint() {
   progressIndex = pointIndex;
 }
 
-void Dravo_CarController::GetForwardTransform(int index, float distance, Vector3& position,
+void Dravo_CarController::GetForwardTransform(int fromIndex, float distance, Vector3& position,
                                               Quaternion& rotation) const {
   const int n = Count(points);
   if (n == 0) {
@@ -96,7 +96,7 @@ void Dravo_CarController::GetForwardTransform(int index, float distance, Vector3
     return;
   }
   const std::vector<FollowPoint>& path = *points;
-  int i = Clamp(index, 0, n - 1);
+  int i = Clamp(fromIndex, 0, n - 1);
   while (path[i].distanceForward < distance) {
     if (i == n - 1) break;
     distance -= path[i].distanceForward;
@@ -112,7 +112,7 @@ void Dravo_CarController::GetForwardTransform(int index, float distance, Vector3
                                  length > 0 ? distance / length : 0);
 }
 
-void Dravo_CarController::GetBackwardTransform(int index, float distance, Vector3& position,
+void Dravo_CarController::GetBackwardTransform(int fromIndex, float distance, Vector3& position,
                                                Quaternion& rotation) const {
   const int n = Count(points);
   if (n == 0) {
@@ -121,7 +121,7 @@ void Dravo_CarController::GetBackwardTransform(int index, float distance, Vector
     return;
   }
   const std::vector<FollowPoint>& path = *points;
-  int i = Clamp(index, 0, n - 1);
+  int i = Clamp(fromIndex, 0, n - 1);
   // Walk back over the segments that end at point i.
   while (i > 0 && path[i - 1].distanceForward < distance) {
     distance -= path[i - 1].distanceForward;
@@ -146,10 +146,10 @@ float Dravo_CarController::GetCurrentLateralOffset() const {
   return list[index] * (carAIHandler ? carAIHandler->lateralFactor : 1.0f);
 }
 
-void Dravo_CarController::UpdateLateralOffset(float steerInput) {
-  if (steerInput < 0)
+void Dravo_CarController::UpdateLateralOffset(float steer) {
+  if (steer < 0)
     lateralOffset -= lateralOffsetSpeed * deltaTime;
-  else if (steerInput > 0)
+  else if (steer > 0)
     lateralOffset += lateralOffsetSpeed * deltaTime;
 }
 

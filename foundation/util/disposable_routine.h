@@ -9,8 +9,8 @@ namespace tervane {
 class DisposableRoutine {
  public:
   DisposableRoutine() = default;
-  DisposableRoutine(engine::Component* target, engine::RoutineHandle routine)
-      : target(target), routine(routine) {}
+  DisposableRoutine(engine::Component* owner, engine::RoutineHandle handle)
+      : target(owner), routine(handle) {}
 
   engine::Ref<engine::Component> target;
   engine::RoutineHandle routine;

@@ -6,16 +6,16 @@
 
 namespace engine {
 
-AudioMixerGroup* AudioMixer::AddGroup(std::string name, AudioMixerGroup* parent,
+AudioMixerGroup* AudioMixer::AddGroup(std::string groupName, AudioMixerGroup* parent,
                                       float attenuationDb) {
   if (parent && !Owns(parent)) {
-    Log::Error("AudioMixer '" + this->name + "': group '" + name +
+    Log::Error("AudioMixer '" + this->name + "': group '" + groupName +
                "' has a parent of another mixer");
     return nullptr;
   }
   if (!parent) parent = masterGroup();
   groups_.push_back(std::unique_ptr<AudioMixerGroup>(
-      new AudioMixerGroup(std::move(name), this, parent, attenuationDb)));
+      new AudioMixerGroup(std::move(groupName), this, parent, attenuationDb)));
   AudioMixerGroup* group = groups_.back().get();
   if (parent) parent->children_.push_back(group);
   return group;
@@ -43,36 +43,38 @@ bool AudioMixer::Owns(const AudioMixerGroup* group) const {
   return group && group->audioMixer() == this;
 }
 
-bool AudioMixer::ExposeParameter(std::string name, AudioMixerGroup* group) {
-  if (name.empty() || !Owns(group) || parameters_.count(name)) return false;
-  parameters_.emplace(std::move(name), Parameter{group, group->attenuation()});
+bool AudioMixer::ExposeParameter(std::string parameter, AudioMixerGroup* group) {
+  if (parameter.empty() || !Owns(group) || parameters_.count(parameter)) return false;
+  parameters_.emplace(std::move(parameter), Parameter{group, group->attenuation()});
   return true;
 }
 
-bool AudioMixer::HasParameter(std::string_view name) const { return parameters_.count(name) > 0; }
+bool AudioMixer::HasParameter(std::string_view parameter) const {
+  return parameters_.count(parameter) > 0;
+}
 
 std::vector<std::string> AudioMixer::exposedParameters() const {
   std::vector<std::string> out;
-  for (const auto& [name, p] : parameters_) out.push_back(name);
+  for (const auto& [parameter, p] : parameters_) out.push_back(parameter);
   return out;
 }
 
-bool AudioMixer::SetFloat(std::string_view name, float dB) {
-  auto it = parameters_.find(name);
+bool AudioMixer::SetFloat(std::string_view parameter, float dB) {
+  auto it = parameters_.find(parameter);
   if (it == parameters_.end()) return false;
   it->second.group->SetAttenuation(dB);
   return true;
 }
 
-bool AudioMixer::GetFloat(std::string_view name, float& dB) const {
-  auto it = parameters_.find(name);
+bool AudioMixer::GetFloat(std::string_view parameter, float& dB) const {
+  auto it = parameters_.find(parameter);
   if (it == parameters_.end()) return false;
   dB = it->second.group->attenuation();
   return true;
 }
 
-bool AudioMixer::ClearFloat(std::string_view name) {
-  auto it = parameters_.find(name);
+bool AudioMixer::ClearFloat(std::string_view parameter) {
+  auto it = parameters_.find(parameter);
   if (it == parameters_.end()) return false;
   it->second.group->SetAttenuation(it->second.authored);
   return true;

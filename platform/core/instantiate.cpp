@@ -12,6 +12,7 @@ namespace {
 
 class RemapVisitor : public FieldVisitor {
  public:
+  using FieldVisitor::Value;
   explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
   void Value(const char*, bool&) override {}
   void Value(const char*, int&) override {}

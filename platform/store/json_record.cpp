@@ -62,6 +62,7 @@ void ReadMember(const ReadJson& object, const char* key, float& out) {
 
 class JsonWriter final : public FieldVisitor {
  public:
+  using FieldVisitor::Value;
   explicit JsonWriter(Json& root) { stack_.push_back(&root); }
 
   void Value(const char* name, bool& v) override { Put(name, v); }
@@ -147,6 +148,7 @@ class JsonWriter final : public FieldVisitor {
 
 class JsonReader final : public FieldVisitor {
  public:
+  using FieldVisitor::Value;
   explicit JsonReader(const ReadJson& root) { stack_.push_back({&root}); }
 
   bool Reads() const override { return true; }

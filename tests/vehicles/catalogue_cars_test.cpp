@@ -135,7 +135,7 @@ TEST_P(CatalogueCarTest, BuiltCarReachesHundredWithinItsStatedTimeAndRunsStraigh
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, CatalogueCarTest, ::testing::ValuesIn(content::CarPromises()),
-                         [](const auto& info) { return info.param.id; });
+                         [](const auto& p) { return p.param.id; });
 
 }  // namespace
 }  // namespace tervane::testing
