@@ -23,7 +23,7 @@ bool Component::CompareTag(std::string_view t) const { return gameObject_->Compa
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  internal::OnComponentEnabledChanged(this);
+  CoreAccess::OnComponentEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -54,4 +54,8 @@ void Component::RegisterMessage(std::string name, MessageHandler handler) {
   (*messages_)[std::move(name)] = std::move(handler);
 }
 
+}  // namespace engine
+
+namespace engine {
+std::vector<uint32_t>& CoreAccess::RoutinesOf(Component* c) { return c->routines_; }
 }  // namespace engine

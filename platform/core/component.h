@@ -109,7 +109,7 @@ class Component : public Object {
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
   virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
 
- public:  // engine bookkeeping, read by the core's own files only
+ public:
   enum Hook : uint8_t { kFixed = 0, kUpdate = 1, kLate = 2, kHookCount = 3 };
   // A hook still named by Component's own member is not overridden.
   static constexpr uint8_t HookBit(void (Component::*)(), int) { return 0; }
@@ -117,6 +117,12 @@ class Component : public Object {
   static constexpr uint8_t HookBit(void (C::*)(), int hook) {
     return static_cast<uint8_t>(1u << hook);
   }
+
+ private:
+  // Engine bookkeeping, kept consistent by the core's own classes and CoreAccess.
+  friend struct CoreAccess;
+  friend class GameObject;
+  friend class Transform;
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

@@ -46,14 +46,16 @@ EngineState& E() {
   return state;
 }
 
-void AddToList(Component* c, int hook) {
+}  // namespace
+
+void CoreAccess::AddToList(Component* c, int hook) {
   if (c->listIndex_[hook] >= 0 || !(c->SteppedHooks() & (1u << hook))) return;
   auto& list = E().lists[hook];
   c->listIndex_[hook] = static_cast<int32_t>(list.items.size());
   list.items.push_back(c);
 }
 
-void RemoveFromList(Component* c, int hook) {
+void CoreAccess::RemoveFromList(Component* c, int hook) {
   int32_t idx = c->listIndex_[hook];
   if (idx < 0) return;
   auto& list = E().lists[hook];
@@ -62,7 +64,7 @@ void RemoveFromList(Component* c, int hook) {
   c->listIndex_[hook] = -1;
 }
 
-void Compact(int hook) {
+void CoreAccess::Compact(int hook) {
   auto& list = E().lists[hook];
   if (list.holes == 0) return;
   size_t out = 0;
@@ -77,7 +79,7 @@ void Compact(int hook) {
 }
 
 template <class Call>
-void RunList(int hook, Call call) {
+void CoreAccess::RunList(int hook, Call call) {
   auto& items = E().lists[hook].items;
   // Components added while running join at the end and run this pass too, as they are enabled.
   for (size_t i = 0; i < items.size(); ++i) {
@@ -86,17 +88,18 @@ void RunList(int hook, Call call) {
     if (!c) continue;
     call(c);
   }
-  Compact(hook);
+  CoreAccess::Compact(hook);
 }
 
-void AddToLists(Component* c) {
-  for (int h = 0; h < 3; ++h) AddToList(c, h);
+void CoreAccess::AddToLists(Component* c) {
+  for (int h = 0; h < 3; ++h) CoreAccess::AddToList(c, h);
 }
-void RemoveFromLists(Component* c) {
-  for (int h = 0; h < 3; ++h) RemoveFromList(c, h);
+void CoreAccess::RemoveFromLists(Component* c) {
+  for (int h = 0; h < 3; ++h) CoreAccess::RemoveFromList(c, h);
 }
 
-// Over a copy: a system may add or remove systems while it runs.
+namespace {
+
 template <class Hook, class... Args>
 void RunSystems(Hook hook, const Args&... args) {
   for (System* s : std::vector<System*>(E().systems)) (s->*hook)(args...);
@@ -104,11 +107,6 @@ void RunSystems(Hook hook, const Args&... args) {
 
 void NotifyDestroyed(Object* o) {
   for (System* s : E().systems) s->OnObjectDestroyed(o);
-}
-
-void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
-  out.push_back(go);
-  for (Transform* t : go->transform()->children()) CollectTree(t->gameObject(), out);
 }
 
 // The objects' components as handles: the callbacks a teardown runs may add components, create
@@ -122,33 +120,45 @@ std::vector<Ref<Component>> ComponentsOf(const std::vector<GameObject*>& objects
 
 }  // namespace
 
+void CoreAccess::DisableTree(GameObject* go) {
+  for (auto& c : go->components()) {
+    CoreAccess::StopRoutinesOf(c.get());
+    CoreAccess::DeactivateComponent(c.get());
+  }
+  for (Transform* t : go->transform()->children()) CoreAccess::DisableTree(t->gameObject());
+}
+
+void CoreAccess::CollectTree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* t : go->transform()->children()) CoreAccess::CollectTree(t->gameObject(), out);
+}
+
 // ---- internal -------------------------------------------------------------------------------
 
-namespace internal {
-
-void RegisterObject(std::unique_ptr<GameObject> object) {
+void CoreAccess::RegisterObject(std::unique_ptr<GameObject> object) {
   GameObject* raw = object.get();
   E().objects.emplace(raw, std::move(object));
 }
 
-Scene* ActiveSceneForNewObjects() { return &SceneManager::GetActiveScene(); }
+Scene* CoreAccess::ActiveSceneForNewObjects() { return &SceneManager::GetActiveScene(); }
 
-void AddRoot(GameObject* go, Scene* scene) {
+void CoreAccess::AddRoot(GameObject* go, Scene* scene) {
   go->scene_ = scene;
   if (scene) scene->roots_.push_back(go);
 }
 
-void RemoveRoot(GameObject* go) {
+void CoreAccess::RemoveRoot(GameObject* go) {
   if (Scene* s = go->scene_) std::erase(s->roots_, go);
   go->scene_ = nullptr;
 }
 
-void SetTemplateFlag(GameObject* go, bool isTemplate) {
+void CoreAccess::SetTemplateFlag(GameObject* go, bool isTemplate) {
   go->isTemplate_ = isTemplate;
-  for (Transform* t : go->transform()->children()) SetTemplateFlag(t->gameObject(), isTemplate);
+  for (Transform* t : go->transform()->children())
+    CoreAccess::SetTemplateFlag(t->gameObject(), isTemplate);
 }
 
-void ActivateComponent(Component* c) {
+void CoreAccess::ActivateComponent(Component* c) {
   if (c->destroyed_) return;
   if (!c->awakened_) {
     c->awakened_ = true;
@@ -165,48 +175,44 @@ void ActivateComponent(Component* c) {
         E().pendingStart.emplace_back(c);
       }
     } else {
-      AddToLists(c);
+      CoreAccess::AddToLists(c);
     }
   }
 }
 
-void DeactivateComponent(Component* c) {
+void CoreAccess::DeactivateComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
-  RemoveFromLists(c);
+  CoreAccess::RemoveFromLists(c);
   c->OnDisable();
 }
 
-void OnComponentEnabledChanged(Component* c) {
+void CoreAccess::OnComponentEnabledChanged(Component* c) {
   if (!c->gameObject_ || !c->gameObject_->activeInHierarchy() || c->destroyed_) return;
   if (c->enabled_)
-    ActivateComponent(c);
+    CoreAccess::ActivateComponent(c);
   else
-    DeactivateComponent(c);
+    CoreAccess::DeactivateComponent(c);
 }
 
-void StopRoutinesOf(Component* c) {
+void CoreAccess::StopRoutinesOf(Component* c) {
   if (!c->routines_.empty()) RoutineScheduler::StopAll(c);
 }
 
-}  // namespace internal
-
 // ---- destruction ----------------------------------------------------------------------------
 
-namespace {
-
-void DestroyComponentNow(Component* c) {
+void CoreAccess::DestroyComponentNow(Component* c) {
   if (c->destroyed_) return;
   if (dynamic_cast<Transform*>(c)) {
     Log::Error(
         "Destroying the transform component is not permitted. Destroy the game object instead.");
     return;
   }
-  internal::StopRoutinesOf(c);
-  internal::DeactivateComponent(c);
+  CoreAccess::StopRoutinesOf(c);
+  CoreAccess::DeactivateComponent(c);
   c->destroyed_ = true;
   if (c->awakened_) c->OnDestroy();
-  internal::StopRoutinesOf(c);
+  CoreAccess::StopRoutinesOf(c);
   GameObject* go = c->gameObject();
   auto& comps = const_cast<std::vector<std::unique_ptr<Component>>&>(go->components());
   for (auto it = comps.begin(); it != comps.end(); ++it)
@@ -225,7 +231,7 @@ constexpr int kMaxDisableRounds = 32;
 
 // Every OnDisable of the trees, then every OnDestroy, then they are gone. Components and children
 // that the callbacks add to the dying trees go with them.
-void DestroyTreesNow(const std::vector<GameObject*>& roots) {
+void CoreAccess::DestroyTrees(const std::vector<GameObject*>& roots) {
   std::vector<Ref<GameObject>> rootRefs;
   for (GameObject* r : roots)
     if (r->IsAlive() && !r->destroyed_) rootRefs.emplace_back(r);
@@ -245,9 +251,9 @@ void DestroyTreesNow(const std::vector<GameObject*>& roots) {
     for (auto& ref : ComponentsOf(all)) {
       Component* c = ref.get();
       if (!c) continue;
-      internal::StopRoutinesOf(c);
+      CoreAccess::StopRoutinesOf(c);
       disabled |= c->enabledCalled_;
-      internal::DeactivateComponent(c);
+      CoreAccess::DeactivateComponent(c);
     }
     all = collect();
     if (!disabled) break;
@@ -269,7 +275,7 @@ void DestroyTreesNow(const std::vector<GameObject*>& roots) {
   for (auto& ref : ComponentsOf(all))
     if (Component* c = ref.get()) {
       c->destroyed_ = true;
-      internal::StopRoutinesOf(c);
+      CoreAccess::StopRoutinesOf(c);
     }
   // Detach the roots from their parents or scenes; the subtrees go with them.
   for (auto& ref : rootRefs) {
@@ -280,7 +286,7 @@ void DestroyTreesNow(const std::vector<GameObject*>& roots) {
       std::erase(siblings, r->transform());
       r->transform()->parent_ = nullptr;
     } else {
-      internal::RemoveRoot(r);
+      CoreAccess::RemoveRoot(r);
     }
   }
   for (GameObject* go : all) {
@@ -300,19 +306,19 @@ void DestroyTreesNow(const std::vector<GameObject*>& roots) {
   }
 }
 
-void DestroyNow(Object* o) {
+void CoreAccess::DestroyNow(Object* o) {
   if (!IsAlive(o)) return;
   if (auto* go = dynamic_cast<GameObject*>(o)) {
     if (go->destroyed_) return;
-    DestroyTreesNow({go});
+    CoreAccess::DestroyTrees({go});
   } else if (auto* c = dynamic_cast<Component*>(o)) {
-    DestroyComponentNow(c);
+    CoreAccess::DestroyComponentNow(c);
   } else {
     Log::Error("Destroy: unsupported object");
   }
 }
 
-void FlushDead() {
+void CoreAccess::FlushDead() {
   auto& e = E();
   if (e.frameDepth > 0) return;
   // Components first: their destructors may still look at their object.
@@ -324,7 +330,7 @@ void FlushDead() {
   objs.clear();
 }
 
-void ProcessDestroyQueue() {
+void CoreAccess::ProcessDestroyQueue() {
   auto& e = E();
   double now = Time::timeAsDouble();
   for (size_t i = 0; i < e.delayedDestroy.size();) {
@@ -349,7 +355,7 @@ void ProcessDestroyQueue() {
         comps.push_back(c);
     }
     for (Component* c : comps)
-      if (c->IsAlive()) DestroyComponentNow(c);
+      if (c->IsAlive()) CoreAccess::DestroyComponentNow(c);
     // A queued child of a queued parent goes with the parent.
     std::vector<GameObject*> topRoots;
     for (GameObject* go : roots) {
@@ -359,20 +365,14 @@ void ProcessDestroyQueue() {
       if (!underOther && std::find(topRoots.begin(), topRoots.end(), go) == topRoots.end())
         topRoots.push_back(go);
     }
-    DestroyTreesNow(topRoots);
+    CoreAccess::DestroyTrees(topRoots);
   }
 }
-
-}  // namespace
-
-namespace internal {
-void DestroyTrees(const std::vector<GameObject*>& roots) { DestroyTreesNow(roots); }
-}  // namespace internal
 
 void Destroy(Object* object, float delaySeconds) {
   if (!IsAlive(object)) return;
   if (!Engine::IsRunning()) {
-    DestroyNow(object);
+    CoreAccess::DestroyNow(object);
     return;
   }
   if (delaySeconds > 0) {
@@ -382,29 +382,27 @@ void Destroy(Object* object, float delaySeconds) {
   E().destroyQueue.emplace_back(object);
 }
 
-void DestroyImmediate(Object* object) { DestroyNow(object); }
+void DestroyImmediate(Object* object) { CoreAccess::DestroyNow(object); }
 
 // ---- finds ----------------------------------------------------------------------------------
 
-namespace {
-bool VisitTree(GameObject* go, const std::function<bool(GameObject*)>& visit,
-               bool includeInactive) {
+bool CoreAccess::VisitTree(GameObject* go, const std::function<bool(GameObject*)>& visit,
+                           bool includeInactive) {
   if (!includeInactive && !go->activeInHierarchy()) return true;
   if (go->destroyed_ && !go->IsAlive()) return true;
   if (!visit(go)) return false;
   auto children = go->transform()->children();
   for (Transform* t : children)
-    if (!VisitTree(t->gameObject(), visit, includeInactive)) return false;
+    if (!CoreAccess::VisitTree(t->gameObject(), visit, includeInactive)) return false;
   return true;
 }
-}  // namespace
 
 void ForEachGameObject(const std::function<bool(GameObject*)>& visit, bool includeInactive) {
   Scene* scenes[2] = {&SceneManager::GetActiveScene(), &SceneManager::dontDestroyOnLoadScene()};
   for (Scene* s : scenes) {
     auto roots = s->GetRootGameObjects();
     for (GameObject* go : roots)
-      if (!VisitTree(go, visit, includeInactive)) return;
+      if (!CoreAccess::VisitTree(go, visit, includeInactive)) return;
   }
 }
 
@@ -433,15 +431,15 @@ void Engine::Shutdown() {
   std::vector<GameObject*> roots;
   for (Scene* s : {&SceneManager::GetActiveScene(), &SceneManager::dontDestroyOnLoadScene()})
     for (GameObject* go : s->GetRootGameObjects()) roots.push_back(go);
-  DestroyTreesNow(roots);
+  CoreAccess::DestroyTrees(roots);
   std::vector<GameObject*> rest;
   for (auto& [ptr, owned] : e.objects)
     if (!ptr->transform()->parent()) rest.push_back(ptr);
-  DestroyTreesNow(rest);
+  CoreAccess::DestroyTrees(rest);
   RunSystems(&System::OnShutdown);
   RoutineScheduler::Reset();
   e.frameDepth = 0;
-  FlushDead();
+  CoreAccess::FlushDead();
   SceneManager::ReleaseRetired();
   e = EngineState{};
   MainThreadDispatcher::Drain();
@@ -459,9 +457,7 @@ void Engine::AddSystem(System* system) {
 
 void Engine::RemoveSystem(System* system) { std::erase(E().systems, system); }
 
-namespace {
-
-void RunStarts() {
+void CoreAccess::RunStarts() {
   auto& e = E();
   for (int guard = 0; guard < 16 && !e.pendingStart.empty(); ++guard) {
     auto pending = std::move(e.pendingStart);
@@ -473,12 +469,10 @@ void RunStarts() {
       if (c->started_ || c->destroyed_ || !c->enabledCalled_) continue;
       c->started_ = true;
       c->Start();
-      if (!c->destroyed_ && c->enabledCalled_) AddToLists(c);
+      if (!c->destroyed_ && c->enabledCalled_) CoreAccess::AddToLists(c);
     }
   }
 }
-
-}  // namespace
 
 void Engine::Frame() {
   auto& e = E();
@@ -503,7 +497,7 @@ void Engine::Frame() {
   RunSystems(&System::OnFrameStart);
   SceneManager::ProcessPendingLoad();
   RunSystems(&System::OnInput);
-  RunStarts();
+  CoreAccess::RunStarts();
 
   e.fixedAccumulator += Time::deltaTime_;
   const double fixedDt = Time::fixedDeltaTime_;
@@ -511,7 +505,7 @@ void Engine::Frame() {
     e.fixedAccumulator -= fixedDt;
     Time::fixedTime_ += fixedDt;
     Time::inFixed_ = true;
-    RunList(Component::kFixed, [](Component* c) { c->FixedUpdate(); });
+    CoreAccess::RunList(Component::kFixed, [](Component* c) { c->FixedUpdate(); });
     float dt = Time::fixedDeltaTime_;
     RunSystems(&System::OnPhysicsStep, dt);
     RunSystems(&System::OnAfterPhysicsStep, dt);
@@ -519,19 +513,19 @@ void Engine::Frame() {
     Time::inFixed_ = false;
   }
 
-  RunStarts();
-  RunList(Component::kUpdate, [](Component* c) { c->Update(); });
+  CoreAccess::RunStarts();
+  CoreAccess::RunList(Component::kUpdate, [](Component* c) { c->Update(); });
   RoutineScheduler::StepFrame();
   RunSystems(&System::OnTweens, Time::deltaTime_, Time::unscaledDeltaTime_);
   RunSystems(&System::OnAnimators, Time::deltaTime_);
-  RunList(Component::kLate, [](Component* c) { c->LateUpdate(); });
+  CoreAccess::RunList(Component::kLate, [](Component* c) { c->LateUpdate(); });
   RunSystems(&System::OnRender);
   RoutineScheduler::StepEndOfFrame();
   RunSystems(&System::OnEndOfFrame);
-  ProcessDestroyQueue();
+  CoreAccess::ProcessDestroyQueue();
   --e.frameDepth;
   e.inFrame = false;
-  FlushDead();
+  CoreAccess::FlushDead();
   SceneManager::ReleaseRetired();
 }
 

@@ -21,14 +21,14 @@ GameObject::~GameObject() = default;
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), false));
   GameObject* go = owned.get();
-  internal::RegisterObject(std::move(owned));
+  CoreAccess::RegisterObject(std::move(owned));
   if (parent) {
     go->isTemplate_ = parent->gameObject()->isTemplate_;
     go->transform_->parent_ = parent;
     parent->children_.push_back(go->transform_);
     go->transform_->MarkDirty();
   } else {
-    internal::AddRoot(go, internal::ActiveSceneForNewObjects());
+    CoreAccess::AddRoot(go, CoreAccess::ActiveSceneForNewObjects());
   }
   go->RefreshActive();
   return go;
@@ -37,7 +37,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 GameObject* GameObject::CreateTemplate(std::string name) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), true));
   GameObject* go = owned.get();
-  internal::RegisterObject(std::move(owned));
+  CoreAccess::RegisterObject(std::move(owned));
   return go;
 }
 
@@ -92,7 +92,7 @@ void GameObject::WakeTrees(const std::vector<GameObject*>& roots) {
     for (auto& cref : comps) {
       Component* c = cref.get();
       if (!c || !go->activeInHierarchy_) break;
-      internal::ActivateComponent(c);
+      CoreAccess::ActivateComponent(c);
     }
   }
 }
@@ -111,8 +111,8 @@ void GameObject::RefreshActive() {
   for (auto& c : components_) comps.emplace_back(c.get());
   for (auto& ref : comps)
     if (Component* c = ref.get()) {
-      internal::StopRoutinesOf(c);
-      internal::DeactivateComponent(c);
+      CoreAccess::StopRoutinesOf(c);
+      CoreAccess::DeactivateComponent(c);
     }
   std::vector<Ref<GameObject>> kids;
   for (Transform* t : transform_->children()) kids.emplace_back(t->gameObject());
@@ -124,7 +124,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
-  if (activeInHierarchy_) internal::ActivateComponent(c);
+  if (activeInHierarchy_) CoreAccess::ActivateComponent(c);
 }
 
 bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
@@ -178,5 +178,13 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
       false);
   return out;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+void CoreAccess::Attach(GameObject* go, std::unique_ptr<Component> c) { go->Attach(std::move(c)); }
+void CoreAccess::WakeTrees(const std::vector<GameObject*>& roots) { GameObject::WakeTrees(roots); }
+void CoreAccess::SetActiveSelfQuietly(GameObject* go, bool active) { go->activeSelf_ = active; }
 
 }  // namespace engine

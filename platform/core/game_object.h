@@ -101,7 +101,11 @@ class GameObject : public Object {
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
- public:  // engine bookkeeping, read by the core's own files only
+ private:
+  // Engine bookkeeping, kept consistent by the core's own classes and CoreAccess.
+  friend struct CoreAccess;
+  friend class Component;
+  friend class Transform;
   GameObject(std::string name, bool isTemplate);
   void Attach(std::unique_ptr<Component> component);
   template <class T>

@@ -38,9 +38,11 @@ class RemapVisitor : public FieldVisitor {
   const std::unordered_map<const Object*, Object*>& map_;
 };
 
-GameObject* CloneTree(const GameObject* src, Transform* parent,
-                      std::unordered_map<const Object*, Object*>& map,
-                      std::vector<Component*>& clones) {
+}  // namespace
+
+GameObject* CoreAccess::CloneTree(const GameObject* src, Transform* parent,
+                                  std::unordered_map<const Object*, Object*>& map,
+                                  std::vector<Component*>& clones) {
   GameObject* go = GameObject::CreateTemplate(src->name());  // inert until placed
   go->SetTag(src->tag());
   go->SetLayer(src->layer());
@@ -57,14 +59,12 @@ GameObject* CloneTree(const GameObject* src, Transform* parent,
     auto copy = sc->Clone();
     map[sc] = copy.get();
     clones.push_back(copy.get());
-    go->Attach(std::move(copy));
+    CoreAccess::Attach(go, std::move(copy));
   }
   for (Transform* child : st->children()) CloneTree(child->gameObject(), t, map, clones);
   if (!src->activeSelf()) go->SetActive(false);
   return go;
 }
-
-}  // namespace
 
 GameObject* InstantiateObject(const GameObject* original, Transform* parent,
                               bool worldPositionStays, const Vector3* position,
@@ -75,7 +75,7 @@ GameObject* InstantiateObject(const GameObject* original, Transform* parent,
   }
   std::unordered_map<const Object*, Object*> map;
   std::vector<Component*> clones;
-  GameObject* root = CloneTree(original, nullptr, map, clones);
+  GameObject* root = CoreAccess::CloneTree(original, nullptr, map, clones);
   RemapVisitor remap(map);
   for (Component* c : clones) c->Fields(remap);
   root->SetName(original->name() + "(Clone)");
@@ -87,9 +87,9 @@ GameObject* InstantiateObject(const GameObject* original, Transform* parent,
   if (position) t->SetPosition(*position);
   if (rotation) t->SetRotation(*rotation);
   bool wasActive = root->activeSelf();
-  if (wasActive) root->activeSelf_ = false;  // no lifecycle until fully placed
-  internal::SetTemplateFlag(root, false);
-  if (!parent) internal::AddRoot(root, internal::ActiveSceneForNewObjects());
+  if (wasActive) CoreAccess::SetActiveSelfQuietly(root, false);  // no lifecycle until fully placed
+  CoreAccess::SetTemplateFlag(root, false);
+  if (!parent) CoreAccess::AddRoot(root, CoreAccess::ActiveSceneForNewObjects());
   // Children's flags were refreshed inactive; turn the root on to run every Awake and OnEnable.
   if (wasActive) root->SetActive(true);
   return root;

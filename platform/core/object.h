@@ -28,11 +28,11 @@ class Object {
 
   virtual std::string GetName() const { return {}; }
 
- public:
-  // Marks the object dead: every handle to it reads as none from now on. The engine calls it.
+ private:
+  friend struct CoreAccess;
+  // Marks the object dead: every handle to it reads as none from now on.
   void Kill() { life_->object = nullptr; }
 
- private:
   std::shared_ptr<LifeToken> life_;
   int instanceId_;
 };

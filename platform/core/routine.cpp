@@ -3,6 +3,7 @@
 #include <queue>
 
 #include "platform/core/component.h"
+#include "platform/core/engine_internal.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/routine_scheduler.h"
@@ -168,7 +169,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine::Handle handle) 
   handle.promise().id = id;
   ++s.live;
   RoutineHandle result{id, slot.generation};
-  owner->routines_.push_back(id);
+  CoreAccess::RoutinesOf(owner).push_back(id);
   Resume(id);
   return result;
 }
@@ -264,8 +265,8 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-  auto ids = owner->routines_;
-  owner->routines_.clear();
+  auto ids = CoreAccess::RoutinesOf(owner);
+  CoreAccess::RoutinesOf(owner).clear();
   auto& s = S();
   // Mark them all first, so a waiter of the same owner is not resumed by its child's stop.
   std::vector<uint32_t> waiters;
@@ -298,7 +299,7 @@ void RoutineScheduler::Reap() {
       ++slot.generation;
       --s.live;
       s.freeIds.push_back(id);
-      if (owner && owner->IsAlive()) std::erase(owner->routines_, id);
+      if (owner && owner->IsAlive()) std::erase(CoreAccess::RoutinesOf(owner), id);
       // Destroying the frame may run destructors of its locals; do it last.
       if (h) h.destroy();
     }

@@ -18,7 +18,9 @@ class Scene {
   const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
   int rootCount() const { return static_cast<int>(roots_.size()); }
 
- public:  // engine bookkeeping, read by the core's own files only
+ private:
+  friend struct CoreAccess;
+  friend class SceneManager;
   std::string name_;
   int buildIndex_ = -1;
   bool loaded_ = true;
@@ -34,7 +36,8 @@ class AsyncOperation {
   bool allowSceneActivation = true;
   std::function<void(AsyncOperation&)> completed;
 
- public:  // engine bookkeeping, read by the core's own files only
+ private:
+  friend class SceneManager;
   bool done_ = false;
   float progress_ = 0;
   int framesLeft_ = 0;
@@ -67,7 +70,8 @@ class SceneManager {
  private:
   friend class Engine;
   static void ProcessPendingLoad();  // frame start
-  static void ReleaseRetired();      // frame end
+  static void ActivateScene(int index);
+  static void ReleaseRetired();  // frame end
   static void Reset();
 };
 

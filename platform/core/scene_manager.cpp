@@ -73,9 +73,9 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
     return;
   }
   Scene* target = &dontDestroyOnLoadScene();
-  if (object->scene_ == target) return;
-  internal::RemoveRoot(object);
-  internal::AddRoot(object, target);
+  if (object->scene() == target) return;
+  CoreAccess::RemoveRoot(object);
+  CoreAccess::AddRoot(object, target);
 }
 
 void SceneManager::LoadScene(int buildIndex) {
@@ -128,14 +128,12 @@ bool SceneManager::IsLoadPending() {
   return SS().pendingIndex >= 0 || SS().pendingAsync != nullptr;
 }
 
-namespace {
-
-void ActivateScene(int index) {
+void SceneManager::ActivateScene(int index) {
   auto& s = SS();
   // Unload: every OnDisable of the old scene, then every OnDestroy.
   if (s.active) {
     auto roots = s.active->GetRootGameObjects();
-    internal::DestroyTrees(roots);
+    CoreAccess::DestroyTrees(roots);
   }
   auto scene = std::make_unique<Scene>();
   scene->name_ = s.build[index].name;
@@ -147,10 +145,8 @@ void ActivateScene(int index) {
   s.active = std::move(scene);
   s.build[index].builder(*s.active);
   s.active->loaded_ = true;
-  GameObject::WakeTrees(s.active->GetRootGameObjects());
+  CoreAccess::WakeTrees(s.active->GetRootGameObjects());
 }
-
-}  // namespace
 
 void SceneManager::ProcessPendingLoad() {
   auto& s = SS();
@@ -180,9 +176,8 @@ void SceneManager::ProcessPendingLoad() {
 
 void SceneManager::ReleaseRetired() { SS().retired.clear(); }
 
-namespace internal {
-size_t RetiredSceneCount() { return SS().retired.size(); }
-}  // namespace internal
+size_t CoreAccess::RetiredSceneCount() { return SS().retired.size(); }
+std::vector<GameObject*>& CoreAccess::RootsOf(Scene* scene) { return scene->roots_; }
 
 void SceneManager::Reset() {
   auto& s = SS();

@@ -221,7 +221,7 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) {
     if (Scene* s = gameObject()->scene()) {
-      auto& roots = s->roots_;
+      auto& roots = CoreAccess::RootsOf(s);
       auto it = std::find(roots.begin(), roots.end(), gameObject());
       if (it == roots.end()) return;
       roots.erase(it);
@@ -270,14 +270,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vector3 worldScale = lossyScale();
 
   Scene* oldScene = go->scene();
-  if (!parent_) internal::RemoveRoot(go);
+  if (!parent_) CoreAccess::RemoveRoot(go);
   DetachFromParent();
   if (newParent) {
     parent_ = newParent;
     newParent->children_.push_back(this);
     go->isTemplate_ = newParent->gameObject()->isTemplate_;
   } else {
-    internal::AddRoot(go, oldScene);
+    CoreAccess::AddRoot(go, oldScene);
   }
   if (worldPositionStays) {
     localPosition_ =
@@ -295,7 +295,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   dirty_ = false;  // force a full re-mark
   MarkDirty();
-  internal::SetTemplateFlag(go, go->isTemplate_);
+  CoreAccess::SetTemplateFlag(go, go->isTemplate_);
   go->RefreshActive();
 }
 

@@ -79,7 +79,11 @@ class Transform : public Component {
   // Bumped whenever this transform's world pose may have changed (own or an ancestor's write).
   uint64_t version() const { return version_; }
 
- public:  // engine bookkeeping, read by the core's own files only
+ private:
+  // Engine bookkeeping, kept consistent by the core's own classes and CoreAccess: a write that
+  // skips the dirty flag or the version would hide a move from physics.
+  friend struct CoreAccess;
+  friend class GameObject;
   void MarkDirty();
   void UpdateWorld() const;
   void DetachFromParent();

@@ -33,6 +33,28 @@ static_assert(!CanAssign<Ref<Marker>, Other*>);
 static_assert(!CanReset<RefBase, Marker*>);
 static_assert(!std::is_constructible_v<Ref<Marker>, Ref<Component>>);
 
+// Game code sees operations, never the fields that keep dirty flags, versions and lists right.
+template <class T>
+concept WritesLocalPosition = requires(T& t) {
+  t.localPosition_ = Vector3(1, 0, 0);
+};
+template <class T>
+concept WritesEnabled = requires(T& t) {
+  t.enabled_ = false;
+};
+template <class T>
+concept WritesActive = requires(T& t) {
+  t.activeSelf_ = false;
+};
+template <class T>
+concept Kills = requires(T& t) {
+  t.Kill();
+};
+static_assert(!WritesLocalPosition<Transform>);
+static_assert(!WritesEnabled<Marker>);
+static_assert(!WritesActive<GameObject>);
+static_assert(!Kills<GameObject>);
+
 class HandlesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,7 +168,7 @@ TEST_F(SceneHolder, UnloadedScenesAreFreedAtTheEndOfTheirFrame) {
   for (int i = 0; i < 4; ++i) {
     SceneManager::LoadScene(0);
     Engine::RunFrames(1);
-    EXPECT_EQ(internal::RetiredSceneCount(), 0u);
+    EXPECT_EQ(CoreAccess::RetiredSceneCount(), 0u);
   }
   // Within the frame of the load the old scene is still there for its readers.
   struct Reader : Component {
@@ -157,7 +179,7 @@ TEST_F(SceneHolder, UnloadedScenesAreFreedAtTheEndOfTheirFrame) {
     void Update() override {
       if (seen) return;
       seen = &SceneManager::GetActiveScene();
-      held = internal::RetiredSceneCount();
+      held = CoreAccess::RetiredSceneCount();
     }
   };
   auto* reader = GameObject::Create("reader")->AddComponent<Reader>();
@@ -165,7 +187,7 @@ TEST_F(SceneHolder, UnloadedScenesAreFreedAtTheEndOfTheirFrame) {
   SceneManager::LoadScene(0);
   Engine::RunFrames(1);
   EXPECT_EQ(reader->held, 1u);
-  EXPECT_EQ(internal::RetiredSceneCount(), 0u);
+  EXPECT_EQ(CoreAccess::RetiredSceneCount(), 0u);
 }
 
 TEST_F(HandlesTest, InstantiatingADeadComponentGivesNoneAndNoCopy) {
