@@ -16,7 +16,7 @@ namespace engine {
 class CommandBuffer {
  public:
   CommandBuffer() = default;
-  explicit CommandBuffer(std::string name) : name(std::move(name)) {}
+  explicit CommandBuffer(std::string bufferName) : name(std::move(bufferName)) {}
   static std::shared_ptr<CommandBuffer> New(std::string name = {}) {
     return std::make_shared<CommandBuffer>(std::move(name));
   }

@@ -47,23 +47,23 @@ namespace {
 int StId(std::string_view name) { return Shader::PropertyToID(std::string(name) + "_ST"); }
 }  // namespace
 
-Vector2 Material::GetTextureScale(std::string_view name) const {
-  int id = StId(name);
+Vector2 Material::GetTextureScale(std::string_view property) const {
+  int id = StId(property);
   if (!props_.Has(id)) return {1, 1};
   Vector4 st = props_.GetVector(id);
   return {st.x, st.y};
 }
-Vector2 Material::GetTextureOffset(std::string_view name) const {
-  Vector4 st = props_.GetVector(StId(name));
+Vector2 Material::GetTextureOffset(std::string_view property) const {
+  Vector4 st = props_.GetVector(StId(property));
   return {st.z, st.w};
 }
-void Material::SetTextureScale(std::string_view name, const Vector2& s) {
-  Vector2 o = GetTextureOffset(name);
-  SetVector(StId(name), Vector4(s, o));
+void Material::SetTextureScale(std::string_view property, const Vector2& s) {
+  Vector2 o = GetTextureOffset(property);
+  SetVector(StId(property), Vector4(s, o));
 }
-void Material::SetTextureOffset(std::string_view name, const Vector2& o) {
-  Vector2 s = GetTextureScale(name);
-  SetVector(StId(name), Vector4(s, o));
+void Material::SetTextureOffset(std::string_view property, const Vector2& o) {
+  Vector2 s = GetTextureScale(property);
+  SetVector(StId(property), Vector4(s, o));
 }
 
 void Material::EnableKeyword(const std::string& k) {

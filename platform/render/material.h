@@ -47,52 +47,56 @@ class Material : public RenderAsset {
   void SetMainTextureScale(const Vector2& s) { SetTextureScale("_MainTex", s); }
   void SetMainTextureOffset(const Vector2& o) { SetTextureOffset("_MainTex", o); }
 
-  void SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
+  void SetColor(std::string_view property, const Color& c) {
+    SetColor(Shader::PropertyToID(property), c);
+  }
   void SetColor(int id, const Color& c);
-  void SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
+  void SetFloat(std::string_view property, float v) { SetFloat(Shader::PropertyToID(property), v); }
   void SetFloat(int id, float v);
-  void SetInt(std::string_view name, int v) { SetFloat(name, static_cast<float>(v)); }
+  void SetInt(std::string_view property, int v) { SetFloat(property, static_cast<float>(v)); }
   void SetInt(int id, int v) { SetFloat(id, static_cast<float>(v)); }
-  void SetVector(std::string_view name, const Vector4& v) {
-    SetVector(Shader::PropertyToID(name), v);
+  void SetVector(std::string_view property, const Vector4& v) {
+    SetVector(Shader::PropertyToID(property), v);
   }
   void SetVector(int id, const Vector4& v);
-  void SetMatrix(std::string_view name, const Matrix4x4& m) {
-    SetMatrix(Shader::PropertyToID(name), m);
+  void SetMatrix(std::string_view property, const Matrix4x4& m) {
+    SetMatrix(Shader::PropertyToID(property), m);
   }
   void SetMatrix(int id, const Matrix4x4& m);
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
-    SetTexture(Shader::PropertyToID(name), std::move(t));
+  void SetTexture(std::string_view property, std::shared_ptr<Texture> t) {
+    SetTexture(Shader::PropertyToID(property), std::move(t));
   }
   void SetTexture(int id, std::shared_ptr<Texture> t);
   // Scale and offset live in "<name>_ST".
-  void SetTextureScale(std::string_view name, const Vector2& s);
-  void SetTextureOffset(std::string_view name, const Vector2& o);
-  Vector2 GetTextureScale(std::string_view name) const;
-  Vector2 GetTextureOffset(std::string_view name) const;
+  void SetTextureScale(std::string_view property, const Vector2& s);
+  void SetTextureOffset(std::string_view property, const Vector2& o);
+  Vector2 GetTextureScale(std::string_view property) const;
+  Vector2 GetTextureOffset(std::string_view property) const;
 
-  Color GetColor(std::string_view name) const {
-    return props_.GetColor(Shader::PropertyToID(name));
+  Color GetColor(std::string_view property) const {
+    return props_.GetColor(Shader::PropertyToID(property));
   }
   Color GetColor(int id) const { return props_.GetColor(id); }
-  float GetFloat(std::string_view name) const {
-    return props_.GetFloat(Shader::PropertyToID(name));
+  float GetFloat(std::string_view property) const {
+    return props_.GetFloat(Shader::PropertyToID(property));
   }
   float GetFloat(int id) const { return props_.GetFloat(id); }
-  int GetInt(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
-  Vector4 GetVector(std::string_view name) const {
-    return props_.GetVector(Shader::PropertyToID(name));
+  int GetInt(std::string_view property) const { return static_cast<int>(GetFloat(property)); }
+  Vector4 GetVector(std::string_view property) const {
+    return props_.GetVector(Shader::PropertyToID(property));
   }
   Vector4 GetVector(int id) const { return props_.GetVector(id); }
-  Matrix4x4 GetMatrix(std::string_view name) const {
-    return props_.GetMatrix(Shader::PropertyToID(name));
+  Matrix4x4 GetMatrix(std::string_view property) const {
+    return props_.GetMatrix(Shader::PropertyToID(property));
   }
-  std::shared_ptr<Texture> GetTexture(std::string_view name) const {
-    return props_.GetTexture(Shader::PropertyToID(name));
+  std::shared_ptr<Texture> GetTexture(std::string_view property) const {
+    return props_.GetTexture(Shader::PropertyToID(property));
   }
   std::shared_ptr<Texture> GetTexture(int id) const { return props_.GetTexture(id); }
   // True for a property the shader declares or one set on this material.
-  bool HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
+  bool HasProperty(std::string_view property) const {
+    return HasProperty(Shader::PropertyToID(property));
+  }
   bool HasProperty(int id) const { return props_.Has(id); }
 
   void EnableKeyword(const std::string& keyword);

@@ -20,9 +20,9 @@ class AppOpenClient : public Component {
     Sdk::directAds().LoadAppOpenAd(
         kUnit, AdRequest{},
         OnMainThread<std::shared_ptr<AppOpenAd>, const std::optional<DirectAdError>&>(
-            this, [this](std::shared_ptr<AppOpenAd> ad, const std::optional<DirectAdError>& e) {
+            this, [this](std::shared_ptr<AppOpenAd> loaded, const std::optional<DirectAdError>& e) {
               Note(e ? "load_failed:" + e->message : "loaded");
-              this->ad = std::move(ad);
+              ad = std::move(loaded);
             }));
   }
   void Show() {
