@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,8 +32,19 @@ const std::set<std::string> kAllowed = {
     "foundation/catalogue/game_utility.cpp -> vehicles/dravo_car_controller.h",
 };
 
+// The quoted path of an `#include "..."` line, or empty.
+std::string IncludedPath(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return {};
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return {};
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || line[i] != '"') return {};
+  size_t end = line.find('"', i + 1);
+  return end == std::string::npos ? std::string() : line.substr(i + 1, end - i - 1);
+}
+
 std::vector<std::string> Violations(const fs::path& root, const Rule& rule) {
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<std::string> out;
   for (const auto& entry : fs::recursive_directory_iterator(root / rule.folder)) {
     if (!entry.is_regular_file()) continue;
@@ -44,9 +54,8 @@ std::vector<std::string> Violations(const fs::path& root, const Rule& rule) {
     std::string line;
     const std::string file = fs::relative(entry.path(), root).generic_string();
     while (std::getline(in, line)) {
-      std::smatch m;
-      if (!std::regex_search(line, m, include)) continue;
-      const std::string target = m[1];
+      const std::string target = IncludedPath(line);
+      if (target.empty()) continue;
       for (const std::string& bad : rule.forbidden) {
         if (target.rfind(bad + "/", 0) != 0) continue;
         const std::string edge = file + " -> " + target;
