@@ -13,10 +13,10 @@ int AnimatorControllerLayer::FindState(int nameHash) const {
   return -1;
 }
 
-void AnimatorController::AddParameter(const std::string& name, AnimatorParameterType type) {
+void AnimatorController::AddParameter(const std::string& parameter, AnimatorParameterType type) {
   AnimatorParameter p;
-  p.name = name;
-  p.nameHash = Animator::StringToHash(name);
+  p.name = parameter;
+  p.nameHash = Animator::StringToHash(parameter);
   p.type = type;
   parameters.push_back(p);
 }
@@ -27,29 +27,30 @@ const AnimatorParameter* AnimatorController::FindParameter(int nameHash) const {
   return nullptr;
 }
 
-AnimatorControllerLayer& AnimatorController::AddLayer(const std::string& name, float weight) {
+AnimatorControllerLayer& AnimatorController::AddLayer(const std::string& layerName, float weight) {
   layers.push_back({});
-  layers.back().name = name;
+  layers.back().name = layerName;
   layers.back().defaultWeight = weight;
   return layers.back();
 }
 
-int AnimatorController::AddState(AnimatorControllerLayer& layer, const std::string& name,
+int AnimatorController::AddState(AnimatorControllerLayer& layer, const std::string& stateName,
                                  AnimationClip* clip) {
   AnimatorState s;
-  s.name = name;
-  s.nameHash = Animator::StringToHash(name);
+  s.name = stateName;
+  s.nameHash = Animator::StringToHash(stateName);
   s.clip = clip;
   layer.states.push_back(std::move(s));
   return static_cast<int>(layer.states.size()) - 1;
 }
 
-int AnimatorController::AddBlendTreeState(AnimatorControllerLayer& layer, const std::string& name,
+int AnimatorController::AddBlendTreeState(AnimatorControllerLayer& layer,
+                                          const std::string& stateName,
                                           std::shared_ptr<BlendTree> tree) {
   std::sort(
       tree->children.begin(), tree->children.end(),
       [](const BlendTreeChild& a, const BlendTreeChild& b) { return a.threshold < b.threshold; });
-  const int index = AddState(layer, name, nullptr);
+  const int index = AddState(layer, stateName, nullptr);
   layer.states[index].blendTree = std::move(tree);
   return index;
 }

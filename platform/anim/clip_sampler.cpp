@@ -16,6 +16,7 @@ namespace {
 // Finds a top-level float field by name in a component's field list.
 class FloatFieldFinder : public FieldVisitor {
  public:
+  using FieldVisitor::Value;
   explicit FloatFieldFinder(const std::string& name) : name_(name) {}
   float* found = nullptr;
 

@@ -74,7 +74,8 @@ void ParticleSystem::Awake() { Seed(); }
 
 void ParticleSystem::OnEnable() {
   ParticleSimulation::Get().Add(this);
-  if (main.playOnAwake && state_.phase == Phase::Stopped && state_.particles.empty()) Start(true);
+  if (main.playOnAwake && state_.phase == Phase::Stopped && state_.particles.empty())
+    BeginEmitting(true);
 }
 
 void ParticleSystem::OnDisable() {
@@ -89,7 +90,7 @@ std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
   return GetComponentsInChildren<ParticleSystem>(true);
 }
 
-void ParticleSystem::Start(bool restart) {
+void ParticleSystem::BeginEmitting(bool restart) {
   Seed();
   ParticleSimulation::Get().Add(this);
   if (restart) {
@@ -110,7 +111,7 @@ void ParticleSystem::Play(bool withChildren) {
       if (ps->state_.phase == Phase::Playing) continue;
     }
     if (ps->state_.phase == Phase::Playing && ps->state_.emitting) continue;
-    ps->Start(true);
+    ps->BeginEmitting(true);
   }
 }
 

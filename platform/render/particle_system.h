@@ -189,7 +189,7 @@ class ParticleSystem : public Component {
   };
 
   std::vector<ParticleSystem*> Family(bool withChildren);
-  void Start(bool restart);
+  void BeginEmitting(bool restart);
   void EmitBursts(float from, float to);
   // Emits n particles spread along the way from a to b (world positions of the system).
   void EmitAlong(int n, const Vector3& from, const Vector3& to);

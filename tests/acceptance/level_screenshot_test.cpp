@@ -62,8 +62,8 @@ TEST_P(LevelScreenshotTest, StartOfTheLevelIsDrawn) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScreenshotTest,
                          ::testing::Values("track:0", "track:1", "track:2", "ramp:0", "ramp:1",
                                            "ramp:2"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           std::string name = p.param;
                            name[0] = static_cast<char>(std::toupper(name[0]));
                            return name.replace(name.find(':'), 1, "");
                          });
