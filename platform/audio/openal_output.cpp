@@ -86,7 +86,8 @@ std::unique_ptr<OpenALOutput> OpenALOutput::Open(const OpenALOutputOptions& opti
     d.device = alcOpenDevice(nullptr);
   }
   if (!d.device) {
-    Log::Error("Sound output: no OpenAL device could be opened");
+    // A machine without a sound card still plays, silently.
+    Log::Warning("Sound output: no sound device could be opened; the game plays silent");
     return nullptr;
   }
   attributes.push_back(0);
