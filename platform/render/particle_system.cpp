@@ -167,11 +167,50 @@ void ParticleSystem::ShapePoint(Vector3& p, Vector3& d) {
       p = Vector3(0, 0, r.value() * shape.length);
       d = Vector3(0, 1, 0);
       break;
+    case ParticleSystemShapeType::Mesh:
+      MeshPoint(p, d);
+      break;
   }
   const Quaternion rot = Quat::Euler(shape.rotation);
   const Vector3 scale = shape.shapeType == ParticleSystemShapeType::Box ? shape.scale : Vector3(1);
   p = rot * (p * scale) + shape.position;
   d = rot * d;
+}
+
+void ParticleSystem::MeshPoint(Vector3& p, Vector3& d) {
+  const Mesh* mesh = shape.mesh.get();
+  if (!mesh) return;
+  const auto& v = mesh->vertices();
+  State& st = state_;
+  if (st.areaMesh != mesh || st.areaVersion != mesh->version()) {
+    st.triangles = mesh->triangles();
+    st.areas.clear();
+    float total = 0;
+    const std::vector<int>& tris = st.triangles;
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const Vector3 &a = v[tris[t]], &b = v[tris[t + 1]], &c = v[tris[t + 2]];
+      total += 0.5f * glm::length(glm::cross(b - a, c - a));
+      st.areas.push_back(total);
+    }
+    st.areaMesh = mesh;
+    st.areaVersion = mesh->version();
+  }
+  const std::vector<int>& tris = st.triangles;
+  if (st.areas.empty() || !(st.areas.back() > 0)) return;
+  // A triangle by its share of the area, then a point spread evenly over it.
+  const float pick = st.rng.value() * st.areas.back();
+  const size_t t =
+      std::min<size_t>(std::lower_bound(st.areas.begin(), st.areas.end(), pick) - st.areas.begin(),
+                       st.areas.size() - 1) *
+      3;
+  float u = st.rng.value(), w = st.rng.value();
+  if (u + w > 1) u = 1 - u, w = 1 - w;
+  const Vector3 &a = v[tris[t]], &b = v[tris[t + 1]], &c = v[tris[t + 2]];
+  p = a + (b - a) * u + (c - a) * w;
+  // Clockwise faces: the normal is (c - a) x (b - a) in the engine's left-handed frame.
+  const Vector3 n = glm::cross(c - a, b - a);
+  const float len = glm::length(n);
+  d = len > 1e-12f ? n / len : Vector3(0, 1, 0);
 }
 
 void ParticleSystem::EmitOne(const Matrix4x4& toWorld, const Quaternion& worldRotation) {

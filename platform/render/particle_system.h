@@ -1,7 +1,7 @@
 #pragma once
 // Particle systems: sparks, smoke, flames, wind streaks, confetti, the coins that fly to the
 // currency panel. A system emits by rate over time, by rate over the distance it moves and in
-// bursts, from a shape (cone, sphere, box, edge); each particle starts with a
+// bursts, from a shape (cone, sphere, box, edge, mesh surface); each particle starts with a
 // lifetime, speed, size, colour and rotation (constants or random between two), falls with the
 // gravity modifier and changes colour, size and velocity over its lifetime. Particles live in the
 // system's local space or in the world.
@@ -12,6 +12,7 @@
 // under --seed repeat exactly. Drawing is the particle renderer's job (billboards or streaks).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -19,6 +20,7 @@
 #include "platform/math/gradient.h"
 #include "platform/math/random.h"
 #include "platform/math/types.h"
+#include "platform/render/mesh.h"
 
 namespace engine {
 
@@ -62,7 +64,7 @@ struct ParticleBurst {
 };
 
 enum class ParticleSystemSimulationSpace { Local, World };
-enum class ParticleSystemShapeType { Cone, Sphere, Box, Edge };
+enum class ParticleSystemShapeType { Cone, Sphere, Box, Edge, Mesh };
 enum class ParticleSystemStopBehavior { StopEmitting, StopEmittingAndClear };
 
 struct Particle {
@@ -111,6 +113,8 @@ class ParticleSystem : public Component {
     Vector3 position{0, 0, 0};
     Vector3 rotation{0, 0, 0};  // Euler degrees
     Vector3 scale{1, 1, 1};     // box: its size
+    // Mesh: points spread evenly over its surface, leaving along the face normals.
+    std::shared_ptr<const Mesh> mesh;
   };
   struct ColorOverLifetimeModule {
     bool enabled = false;
@@ -186,6 +190,11 @@ class ParticleSystem : public Component {
     std::vector<Particle> particles;
     Rng rng{1};
     bool seeded = false;
+    // The mesh shape's running triangle areas, for the mesh and version they were made from.
+    const Mesh* areaMesh = nullptr;
+    uint64_t areaVersion = 0;
+    std::vector<int> triangles;
+    std::vector<float> areas;
   };
 
   std::vector<ParticleSystem*> Family(bool withChildren);
@@ -195,6 +204,7 @@ class ParticleSystem : public Component {
   void EmitAlong(int n, const Vector3& from, const Vector3& to);
   void EmitOne(const Matrix4x4& toWorld, const Quaternion& worldRotation);
   void ShapePoint(Vector3& position, Vector3& direction);
+  void MeshPoint(Vector3& position, Vector3& direction);
   void Seed();
 
   State state_;

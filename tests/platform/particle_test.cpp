@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/core.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/particle_attractor.h"
 #include "platform/render/particle_system.h"
 
@@ -144,6 +145,7 @@ TEST_F(ParticleTest, ShapesPlaceAndAimTheirParticles) {
     ps->shape.angle = 30;
     ps->shape.length = 3;
     ps->shape.scale = Vector3(1, 2, 4);
+    ps->shape.mesh = MeshBuilder::Plane(Vector2(4, 2), 2, 2);  // faces +Y
     ps->main.startSpeed = 1;
     ps->Emit(200);
     for (const Particle& p : ps->particles()) {
@@ -162,6 +164,12 @@ TEST_F(ParticleTest, ShapesPlaceAndAimTheirParticles) {
           ASSERT_LE(std::fabs(x.x), 0.5f + 1e-5f);
           ASSERT_LE(std::fabs(x.y), 1.0f + 1e-5f);
           ASSERT_LE(std::fabs(x.z), 2.0f + 1e-5f);
+          break;
+        case ParticleSystemShapeType::Mesh:
+          ASSERT_NEAR(x.y, 0, 1e-5f) << "on the surface";
+          ASSERT_LE(std::fabs(x.x), 2 + 1e-5f);
+          ASSERT_LE(std::fabs(x.z), 1 + 1e-5f);
+          ASSERT_NEAR(v.y, 1, 1e-4f) << "along the face normal";
           break;
         case ParticleSystemShapeType::Edge:
           ASSERT_NEAR(x.x, 0, 1e-5f);
