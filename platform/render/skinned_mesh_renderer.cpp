@@ -25,6 +25,16 @@ void SkinnedMeshRenderer::Bind(MeshPtr mesh, std::vector<Ref<Transform>> boneLis
                                std::vector<BoneWeight> weights) {
   auto binding = std::make_shared<SkinBinding>();
   binding->boneWeights = std::move(weights);
+  const int boneCount = static_cast<int>(boneList.size());
+  for (size_t v = 0; v < binding->boneWeights.size(); ++v) {
+    const BoneWeight& w = binding->boneWeights[v];
+    const int bone = w.weight[0] >= kRigidWeight
+                         ? std::clamp(w.boneIndex[0], 0, std::max(boneCount - 1, 0))
+                         : -1;
+    if (binding->runs.empty() || binding->runs.back().bone != bone)
+      binding->runs.push_back({static_cast<uint32_t>(v), 0, bone});
+    ++binding->runs.back().count;
+  }
   const Matrix4x4 meshToWorld = transform()->localToWorldMatrix();
   for (const Ref<Transform>& b : boneList)
     binding->bindposes.push_back(b ? glm::inverse(b->localToWorldMatrix()) * meshToWorld
@@ -68,24 +78,7 @@ void SkinnedMeshRenderer::SkinInto(std::vector<Vector3>& vertices, std::vector<V
   Vector3* pout = vertices.data();
   Vector3* nout = hasNormals ? normals.data() : nullptr;
   const BoneWeight* wts = weighted ? skin->boneWeights.data() : nullptr;
-  for (size_t v = 0; v < n; ++v) {
-    const Column4* c;
-    Column4 blend[4];
-    bool blended = false;
-    if (!wts || wts[v].weight[0] >= kRigidWeight) {
-      c = &cols[std::min(std::max(wts ? wts[v].boneIndex[0] : 0, 0), lastBone) * 4];
-    } else {
-      // One blended matrix, then one transform: cheaper than blending the results.
-      const BoneWeight& w = wts[v];
-      blend[0] = blend[1] = blend[2] = blend[3] = Column4{0, 0, 0, 0};
-      for (int k = 0; k < 4; ++k) {
-        if (w.weight[k] <= 0) continue;
-        const Column4* ck = &cols[std::min(std::max(w.boneIndex[k], 0), lastBone) * 4];
-        for (int j = 0; j < 4; ++j) blend[j] += ck[j] * w.weight[k];
-      }
-      c = blend;
-      blended = true;
-    }
+  auto put = [&](size_t v, const Column4* c, bool blended) {
     const Vector3 p = pin[v];
     const Column4 sp = c[0] * p.x + c[1] * p.y + c[2] * p.z + c[3];
     pout[v] = Vector3(sp[0], sp[1], sp[2]);
@@ -100,7 +93,35 @@ void SkinnedMeshRenderer::SkinInto(std::vector<Vector3>& vertices, std::vector<V
       }
       nout[v] = Vector3(sq[0], sq[1], sq[2]);
     }
-  }
+  };
+  auto one = [&](size_t v) {
+    if (!wts || wts[v].weight[0] >= kRigidWeight) {
+      put(v, &cols[std::min(std::max(wts ? wts[v].boneIndex[0] : 0, 0), lastBone) * 4], false);
+      return;
+    }
+    // One blended matrix, then one transform: cheaper than blending the results.
+    const BoneWeight& w = wts[v];
+    Column4 blend[4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int k = 0; k < 4; ++k) {
+      if (w.weight[k] <= 0) continue;
+      const Column4* ck = &cols[std::min(std::max(w.boneIndex[k], 0), lastBone) * 4];
+      for (int j = 0; j < 4; ++j) blend[j] += ck[j] * w.weight[k];
+    }
+    put(v, blend, true);
+  };
+  size_t covered = 0;
+  if (weighted)
+    for (const SkinBinding::Run& run : skin->runs) {
+      if (run.start + run.count > n) break;
+      if (run.bone >= 0 && run.bone <= lastBone) {
+        const Column4* c = &cols[run.bone * 4];
+        for (size_t v = run.start; v < run.start + run.count; ++v) put(v, c, false);
+      } else {
+        for (size_t v = run.start; v < run.start + run.count; ++v) one(v);
+      }
+      covered = run.start + run.count;
+    }
+  for (size_t v = covered; v < n; ++v) one(v);
   const Vector3 mn(lo[0], lo[1], lo[2]), mx(hi[0], hi[1], hi[2]);
   bounds = n ? Bounds((mn + mx) * 0.5f, mx - mn) : Bounds(Vector3(0), Vector3(0));
 }

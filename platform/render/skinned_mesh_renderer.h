@@ -28,6 +28,13 @@ struct BoneWeight {
 struct SkinBinding {
   std::vector<BoneWeight> boneWeights;  // one per vertex
   std::vector<Matrix4x4> bindposes;     // one per bone
+  // Consecutive vertices held by one bone alone (bone >= 0) or blended (bone -1); Bind makes them,
+  // so a rigid part skins as one stream under one matrix. Empty: every vertex is looked at alone.
+  struct Run {
+    uint32_t start = 0, count = 0;
+    int bone = -1;
+  };
+  std::vector<Run> runs;
 };
 
 class SkinnedMeshRenderer : public Renderer {
