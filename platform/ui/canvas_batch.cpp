@@ -12,11 +12,13 @@ namespace {
 
 struct Walker {
   CanvasDrawList& list;
+  float scale = 1;
   int depth = 0;
 
   void Emit(Graphic* g, const Matrix4x4& m, float alpha, bool clipped, const Rect& clip,
             bool visible) {
     g->SetDepth(depth++);
+    g->SetCanvasScale(scale);
     g->UpdateMesh();
     if (!visible) return;
     Color tint = g->canvasRendererColor();
@@ -87,7 +89,7 @@ void BatchCanvas(Canvas* canvas, CanvasDrawList& list) {
   list.Clear();
   list.canvas = canvas;
   list.sortingOrder = canvas->sortingOrder;
-  Walker w{list};
+  Walker w{list, canvas->scaleFactor()};
   w.Walk(canvas->rectTransform(), 1.0f, false, Rect());
 }
 

@@ -25,6 +25,12 @@ RectTransform* Graphic::rectTransform() const {
 
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
 
+float Graphic::canvasScale() const {
+  if (canvasScale_ > 0) return canvasScale_;
+  Canvas* c = canvas();
+  return c ? c->rootCanvas()->scaleFactor() : 1.0f;
+}
+
 void Graphic::OnEnable() {
   rectTransform()->node().graphic = this;
   verticesDirty_ = true;

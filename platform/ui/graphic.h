@@ -100,8 +100,11 @@ class Graphic : public Component, public ILayoutElement {
   void OnDestroy() override;
   void Fields(FieldVisitor& v) override;
 
-  // The canvas step writes it.
+  // The canvas step writes them.
   void SetDepth(int d) { depth_ = d; }
+  void SetCanvasScale(float pixelsPerUnit) { canvasScale_ = pixelsPerUnit; }
+  // Pixels per unit of the root canvas as last drawn (looked up when never drawn).
+  float canvasScale() const;
 
  protected:
   // Fills vh in local space; the base draws the rectangle in `color`.
@@ -117,6 +120,7 @@ class Graphic : public Component, public ILayoutElement {
   Color tint_ = Color::white();
   Tween tintTween_;
   int depth_ = -1;
+  float canvasScale_ = 0;
   mutable RectTransform* rectTransform_ = nullptr;
 };
 

@@ -41,11 +41,9 @@ float ElementSize(const RectTransform* rect, int axis, int kind) {
   return best < 0 ? 0 : best;
 }
 
-bool IgnoresLayout(const RectTransform* rt) {
-  for (auto& c : rt->gameObject()->components())
-    if (auto* e = dynamic_cast<const LayoutElement*>(c.get()))
-      if (e->IsAlive() && e->enabled() && e->ignoreLayout) return true;
-  return false;
+bool IgnoresLayout(RectTransform* rt) {
+  LayoutElement* e = rt->node().layoutElement;
+  return e && e->ignoreLayout;
 }
 
 // Parents before children; on one object the lower layoutOrder first.
@@ -67,6 +65,12 @@ void CollectControllers(RectTransform* rt, std::vector<LayoutController*>& out) 
 void LayoutController::OnEnable() { UISystem::Get().AddLayoutController(this); }
 void LayoutController::OnDisable() { UISystem::Get().RemoveLayoutController(this); }
 
+void LayoutElement::OnEnable() { EnsureRectTransform(gameObject())->node().layoutElement = this; }
+void LayoutElement::OnDisable() {
+  auto& node = EnsureRectTransform(gameObject())->node();
+  if (node.layoutElement == this) node.layoutElement = nullptr;
+}
+
 void LayoutElement::Fields(FieldVisitor& v) {
   v("ignoreLayout", ignoreLayout)("minWidth", minWidthValue)("minHeight", minHeightValue)(
       "preferredWidth", preferredWidthValue)("preferredHeight", preferredHeightValue)(
@@ -87,6 +91,11 @@ float GetFlexibleSize(const RectTransform* rect, int axis) { return ElementSize(
 void LayoutGroup::Fields(FieldVisitor& v) {
   v("paddingLeft", padding.left)("paddingRight", padding.right)("paddingTop", padding.top)(
       "paddingBottom", padding.bottom)("childAlignment", childAlignment);
+}
+
+RectTransform* LayoutGroup::rect() const {
+  if (!rect_) rect_ = EnsureRectTransform(gameObject());
+  return rect_;
 }
 
 std::vector<RectTransform*> LayoutGroup::Children() const {
@@ -121,8 +130,9 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, f
 }
 
 void LayoutGroup::ApplyLayout() {
-  SetChildren(0);
-  SetChildren(1);
+  std::vector<RectTransform*> children = Children();
+  SetChildren(0, children);
+  SetChildren(1, children);
 }
 
 // ---- horizontal and vertical ----
@@ -149,11 +159,11 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis,
   if (expand) flexible = std::max(flexible, 1.0f);
 }
 
-LayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::Calc(int axis) const {
+LayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::Calc(
+    int axis, const std::vector<RectTransform*>& children) const {
   float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   bool alongOther = isVertical_ != (axis == 1);
   Sizes s{pad, pad, 0};
-  std::vector<RectTransform*> children = Children();
   for (RectTransform* c : children) {
     float min, pref, flex;
     ChildSizes(c, axis, min, pref, flex);
@@ -175,12 +185,12 @@ LayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::Calc(int axis) const {
   return s;
 }
 
-void HorizontalOrVerticalLayoutGroup::SetChildren(int axis) {
+void HorizontalOrVerticalLayoutGroup::SetChildren(int axis,
+                                                  const std::vector<RectTransform*>& children) {
   float size = rect()->rect().size()[axis];
   bool control = axis == 0 ? childControlWidth : childControlHeight;
   bool alongOther = isVertical_ != (axis == 1);
   float align = AlignmentOnAxis(childAlignment, axis);
-  std::vector<RectTransform*> children = Children();
   if (alongOther) {
     float inner = size - (axis == 0 ? padding.horizontal() : padding.vertical());
     for (RectTransform* c : children) {
@@ -195,7 +205,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildren(int axis) {
     }
     return;
   }
-  Sizes total = Calc(axis);
+  Sizes total = Calc(axis, children);
   float pos = static_cast<float>(axis == 0 ? padding.left : padding.top);
   float flexMultiplier = 0;
   float surplus = size - total.preferred;
@@ -250,8 +260,9 @@ void GridLayoutGroup::CellCounts(int n, int& x, int& y) const {
   y = std::max(1, y);
 }
 
-LayoutGroup::Sizes GridLayoutGroup::Calc(int axis) const {
-  int n = static_cast<int>(Children().size());
+LayoutGroup::Sizes GridLayoutGroup::Calc(int axis,
+                                         const std::vector<RectTransform*>& children) const {
+  int n = static_cast<int>(children.size());
   float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   int cells;
   if (axis == 0) {
@@ -273,8 +284,7 @@ LayoutGroup::Sizes GridLayoutGroup::Calc(int axis) const {
   return {length, length, 0};
 }
 
-void GridLayoutGroup::SetChildren(int axis) {
-  std::vector<RectTransform*> children = Children();
+void GridLayoutGroup::SetChildren(int axis, const std::vector<RectTransform*>& children) {
   int n = static_cast<int>(children.size());
   if (n == 0) return;
   int countX, countY;

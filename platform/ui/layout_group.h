@@ -41,6 +41,8 @@ class LayoutElement : public Component, public ILayoutElement {
   float flexibleHeight() const override { return flexibleHeightValue; }
   int layoutPriority() const override { return priority; }
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 namespace LayoutUtility {
@@ -69,16 +71,20 @@ class LayoutGroup : public LayoutController, public ILayoutElement {
   struct Sizes {
     float min = 0, preferred = 0, flexible = 0;
   };
-  virtual Sizes Calc(int axis) const = 0;
-  virtual void SetChildren(int axis) = 0;
+  virtual Sizes Calc(int axis, const std::vector<RectTransform*>& children) const = 0;
+  virtual void SetChildren(int axis, const std::vector<RectTransform*>& children) = 0;
+  Sizes Calc(int axis) const { return Calc(axis, Children()); }
   // Active children taking part in the layout.
   std::vector<RectTransform*> Children() const;
-  RectTransform* rect() const { return EnsureRectTransform(gameObject()); }
+  RectTransform* rect() const;
   // Where the content starts along an axis, from the top-left, for content this long.
   float StartOffset(int axis, float requiredWithoutPadding) const;
   // Places a child from the top-left corner (pos along the axis; size when given).
   static void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size = -1);
   void Fields(FieldVisitor& v) override;
+
+ private:
+  mutable RectTransform* rect_ = nullptr;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -93,8 +99,9 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool isVertical) : isVertical_(isVertical) {}
-  Sizes Calc(int axis) const override;
-  void SetChildren(int axis) override;
+  using LayoutGroup::Calc;
+  Sizes Calc(int axis, const std::vector<RectTransform*>& children) const override;
+  void SetChildren(int axis, const std::vector<RectTransform*>& children) override;
 
  private:
   void ChildSizes(RectTransform* child, int axis, float& min, float& preferred,
@@ -132,8 +139,9 @@ class GridLayoutGroup : public LayoutGroup {
   void Fields(FieldVisitor& v) override;
 
  protected:
-  Sizes Calc(int axis) const override;
-  void SetChildren(int axis) override;
+  using LayoutGroup::Calc;
+  Sizes Calc(int axis, const std::vector<RectTransform*>& children) const override;
+  void SetChildren(int axis, const std::vector<RectTransform*>& children) override;
 
  private:
   void CellCounts(int n, int& x, int& y) const;

@@ -26,6 +26,7 @@ class Canvas;
 class CanvasGroup;
 class GameObject;
 class Graphic;
+class LayoutElement;
 class Mask;
 class RectMask2D;
 
@@ -92,6 +93,7 @@ class RectTransform : public Component {
     RectMask2D* rectMask = nullptr;
     Mask* mask = nullptr;
     Canvas* canvas = nullptr;
+    LayoutElement* layoutElement = nullptr;
   };
   Node& node() { return node_; }
   // The children's RectTransforms in sibling order (null for a child without one).

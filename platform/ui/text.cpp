@@ -26,10 +26,7 @@ std::string Text::plainText() const {
   return EncodeUtf8(out);
 }
 
-float Text::PixelsPerUnit() const {
-  Canvas* c = canvas();
-  return c ? c->rootCanvas()->scaleFactor() : 1.0f;
-}
+float Text::PixelsPerUnit() const { return canvasScale(); }
 
 TextSettings Text::Settings() const {
   TextSettings s;
