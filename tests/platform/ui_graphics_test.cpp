@@ -143,7 +143,17 @@ TEST_F(UITest, CanvasGroupsFadeAndMasksCullWhatIsDrawn) {
   const DrawnGraphic* h = UISystem::Get().FindDrawn(half);
   ASSERT_NE(h, nullptr);
   EXPECT_NEAR(h->screenRect.width, 50, 1e-3f);
-  EXPECT_TRUE(UISystem::Get().drawLists()[0]->batches.back().clipped);
+  const CanvasDrawList& list = *UISystem::Get().drawLists()[0];
+  ASSERT_TRUE(list.batches.back().clipped);
+  // The half that sticks out is cut off in the triangles themselves, texture coordinates too.
+  float maxX = -1e9f, maxU = -1e9f;
+  const UIDrawBatch& b = list.batches.back();
+  for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+    maxX = std::max(maxX, list.vertices[list.indices[i]].position.x);
+    maxU = std::max(maxU, list.vertices[list.indices[i]].uv0.x);
+  }
+  EXPECT_NEAR(maxX, 640 + 50, 1e-3f);
+  EXPECT_NEAR(maxU, 0.5f, 1e-4f);
 }
 
 TEST_F(UITest, OutlineAndShadowCopyTheMeshBehindIt) {
