@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "content/autoplay_overlay.h"
 #include "content/characters/character_line_up.h"
 #include "content/levels/level_autoplay.h"
 #include "content/vehicle_content.h"
@@ -120,6 +121,7 @@ class BootAutoplay : public engine::Component {
 void BuildBoot(engine::Scene&) {
   AddProfileKeeper();
   engine::GameObject* boot = engine::GameObject::Create("Boot");
+  boot->AddComponent<AutoplayOverlay>();
   const std::string& level = engine::Application::options().level;
   if (level.empty()) {
     boot->AddComponent<BootAutoplay>();

@@ -2,8 +2,8 @@
 // What a canvas draws in one frame: every visible graphic's mesh in screen pixels (x right, y up
 // from the bottom-left corner), in draw order, cut into batches that share a material, a texture
 // and a clip rectangle (one draw each). Graphics that stick out of their masks are cut to them
-// here, so a renderer draws the triangles as they are. The headless platform keeps it for tests to read; the
-// renderer draws it after the cameras.
+// here, so a renderer draws the triangles as they are. The headless platform keeps it for tests to
+// read; the renderer draws it after the cameras.
 #include <cstdint>
 #include <vector>
 
