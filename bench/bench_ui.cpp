@@ -49,7 +49,7 @@ std::vector<Text*> BuildScreen() {
 
 void BM_CanvasFrame(benchmark::State& state) {
   Engine::Init();
-  Screen::SetResolution(1280, 720);
+  Screen::SetSize(1280, 720);
   std::vector<Text*> texts = BuildScreen();
   UISystem& ui = UISystem::Get();
   ui.BuildDrawLists();  // glyphs into the atlas once

@@ -9,6 +9,7 @@
 #include "platform/app/application.h"
 #include "platform/app/gl_context.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/quality_settings.h"
@@ -172,6 +173,8 @@ void Display::PumpEvents() {
           Application::SetPaused(false);
         else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
           Application::Quit();
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          Input::PushReleaseAll();  // keys let go in another window must not stay held
         break;
       default:
         TranslateInputEvent(e);
@@ -210,10 +213,6 @@ bool Display::WriteScreenshot(const std::string& path) {
   if (!WriteFileBytes(path, EncodePNG(w, h, pixels))) return false;
   Log::Info("Screenshot " + std::to_string(w) + " x " + std::to_string(h) + " written to " + path);
   return true;
-}
-
-void TranslateInputEvent(const SDL_Event&) {
-  // Key, mouse and touch events become input-queue entries here.
 }
 
 }  // namespace engine

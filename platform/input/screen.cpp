@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void Screen::SetResolution(int width, int height) {
+void Screen::SetSize(int width, int height) {
   width_ = width < 1 ? 1 : width;
   height_ = height < 1 ? 1 : height;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The screen the game draws on: its size in pixels (the window's drawable size, or the headless
-// default) and how long the device may sit idle before it dims.
+// The screen the game draws on: its size in pixels (the window's drawable size, the offscreen
+// target's size, or the headless default) and how long the device may sit idle before it dims.
 namespace engine {
 
 namespace SleepTimeout {
@@ -16,9 +16,10 @@ class Screen {
   static int width() { return width_; }
   static int height() { return height_; }
   static float dpi() { return dpi_; }
-  // The app calls it when the window opens or resizes; tests call it to try other screens.
+  // The app sets it when the window or offscreen target opens or changes size; tests call it to
+  // try other screens.
   // Sizes below one pixel are raised to one.
-  static void SetResolution(int width, int height);
+  static void SetSize(int width, int height);
   static int sleepTimeout() { return sleepTimeout_; }
   static void SetSleepTimeout(int value) { sleepTimeout_ = value; }
   static void Reset();

@@ -11,17 +11,8 @@
 
 namespace engine {
 namespace {
-int gScreenWidth = 1280;
-int gScreenHeight = 720;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 }  // namespace
-
-int Screen::width() { return gScreenWidth; }
-int Screen::height() { return gScreenHeight; }
-void Screen::SetSize(int w, int h) {
-  gScreenWidth = w > 0 ? w : 1;
-  gScreenHeight = h > 0 ? h : 1;
-}
 
 Camera::Camera(const Camera& o)
     : Component(o),

@@ -15,6 +15,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/input/screen.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/render_types.h"
 
@@ -22,15 +23,6 @@ namespace engine {
 
 class CommandBuffer;
 class Shader;
-
-// The frame's size in pixels (the window's drawable size, or the offscreen size).
-class Screen {
- public:
-  static int width();
-  static int height();
-  // The app sets it when the window or offscreen target changes size.
-  static void SetSize(int width, int height);
-};
 
 class Camera : public Component {
   ENGINE_COMPONENT(Camera)

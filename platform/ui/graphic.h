@@ -6,6 +6,7 @@
 //
 // Colour: `color` is baked into the vertices; the tint of transitions and cross fades
 // (canvasRendererColor) and the alpha of canvas groups multiply the whole mesh when it is drawn.
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -21,14 +22,16 @@ class Canvas;
 class GlyphAtlas;
 class Material;
 class RectTransform;
-class Texture2D;
+class Texture;
 
 // What a graphic samples: a texture from the renderer, the glyph atlas of text, or neither
 // (plain white).
 struct GraphicTexture {
-  const Texture2D* texture = nullptr;
+  std::shared_ptr<Texture> texture;
   const GlyphAtlas* atlas = nullptr;
-  bool operator==(const GraphicTexture&) const = default;
+  bool operator==(const GraphicTexture& o) const {
+    return texture.get() == o.texture.get() && atlas == o.atlas;
+  }
 };
 
 // Edits a graphic's mesh after it is built (outline, shadow and the game's own modifiers). A

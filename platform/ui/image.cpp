@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/render/texture.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine {
@@ -230,8 +231,8 @@ void RawImage::OnPopulateMesh(VertexHelper& vh) {
 }
 
 bool RawImage::ContentChanged() {
-  if (builtTexture_ == texture && builtUv_ == uvRect) return false;
-  builtTexture_ = texture;
+  if (builtTexture_ == texture.get() && builtUv_ == uvRect) return false;
+  builtTexture_ = texture.get();
   builtUv_ = uvRect;
   return true;
 }

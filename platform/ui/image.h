@@ -75,7 +75,7 @@ class RawImage : public Graphic {
   ENGINE_COMPONENT(RawImage)
 
  public:
-  const Texture2D* texture = nullptr;
+  std::shared_ptr<Texture> texture;
   Rect uvRect{0, 0, 1, 1};
 
   GraphicTexture mainTexture() const override { return {texture, nullptr}; }
@@ -86,7 +86,7 @@ class RawImage : public Graphic {
   bool ContentChanged() override;
 
  private:
-  const Texture2D* builtTexture_ = nullptr;
+  const Texture* builtTexture_ = nullptr;
   Rect builtUv_{0, 0, 1, 1};
 };
 

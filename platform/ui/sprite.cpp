@@ -3,16 +3,20 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/render/texture.h"
 
 namespace engine {
 
-std::unique_ptr<Sprite> Sprite::Create(std::string name, const Texture2D* texture,
-                                       const Vector2& textureSize, const Rect& rect,
-                                       const Vector4& border, float pixelsPerUnit) {
+std::unique_ptr<Sprite> Sprite::Create(std::string name, std::shared_ptr<Texture2D> texture,
+                                       const Rect& rect, const Vector4& border,
+                                       float pixelsPerUnit) {
   auto s = std::make_unique<Sprite>();
   s->name = std::move(name);
-  s->texture_ = texture;
-  s->textureSize_ = {std::max(1.0f, textureSize.x), std::max(1.0f, textureSize.y)};
+  Vector2 size =
+      texture ? Vector2(static_cast<float>(texture->width()), static_cast<float>(texture->height()))
+              : Vector2(rect.xMax(), rect.yMax());
+  s->texture_ = std::move(texture);
+  s->textureSize_ = {std::max(1.0f, size.x), std::max(1.0f, size.y)};
   s->rect_ = rect;
   s->border_ = glm::max(border, Vector4(0, 0, 0, 0));
   s->pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100;

@@ -19,13 +19,13 @@ class Sprite : public ScriptableObject {
   ENGINE_ASSET(Sprite)
 
  public:
-  // rect in texture pixels; textureSize is the whole texture's size (for texture coordinates).
-  static std::unique_ptr<Sprite> Create(std::string name, const Texture2D* texture,
-                                        const Vector2& textureSize, const Rect& rect,
-                                        const Vector4& border = {0, 0, 0, 0},
+  // rect in the texture's pixels (origin lower-left); without a texture, rect's own size stands
+  // for the texture's.
+  static std::unique_ptr<Sprite> Create(std::string name, std::shared_ptr<Texture2D> texture,
+                                        const Rect& rect, const Vector4& border = {0, 0, 0, 0},
                                         float pixelsPerUnit = 100);
 
-  const Texture2D* texture() const { return texture_; }
+  const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   Vector2 textureSize() const { return textureSize_; }
   const Rect& rect() const { return rect_; }
   // Left, bottom, right, top.
@@ -36,7 +36,7 @@ class Sprite : public ScriptableObject {
   Vector4 uv() const;
 
  private:
-  const Texture2D* texture_ = nullptr;
+  std::shared_ptr<Texture2D> texture_;
   Vector2 textureSize_{1, 1};
   Rect rect_;
   Vector4 border_{0, 0, 0, 0};

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_overlay.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -20,11 +23,15 @@ int HierarchyDepth(const Transform* t) {
 
 }  // namespace
 
+UISystem::UISystem() : overlay_(std::make_unique<CanvasOverlay>()) {}
+UISystem::~UISystem() = default;
+
 UISystem& UISystem::Get() {
   // Never destroyed: components may be torn down after static destructors have run.
   static UISystem* system = new UISystem;
   if (!system->registered_ && Engine::IsRunning()) {
     Engine::AddSystem(system);
+    RenderSystem::Get().AddOverlay(system->overlay_.get(), CanvasOverlay::kOrder);
     system->registered_ = true;
   }
   return *system;
@@ -89,6 +96,12 @@ const std::vector<const CanvasDrawList*>& UISystem::BuildDrawLists() {
   return ordered_;
 }
 
+const std::vector<const CanvasDrawList*>& UISystem::BuildDrawListsOnce() {
+  if (builtFrame_ == Time::frameCount()) return ordered_;
+  builtFrame_ = Time::frameCount();
+  return BuildDrawLists();
+}
+
 const DrawnGraphic* UISystem::FindDrawn(const Graphic* g) const {
   for (const CanvasDrawList* list : ordered_)
     for (const DrawnGraphic& d : list->drawn)
@@ -102,10 +115,7 @@ void UISystem::OnInput() {
   if (EventSystem* es = EventSystem::current(); es && es->isActiveAndEnabled()) es->Process();
 }
 
-void UISystem::OnRender() {
-  BuildDrawLists();
-  if (renderer_) renderer_->DrawCanvases(ordered_);
-}
+void UISystem::OnRender() { BuildDrawListsOnce(); }
 
 void UISystem::OnObjectDestroyed(Object* object) {
   std::erase(canvases_, object);
@@ -123,6 +133,8 @@ void UISystem::OnShutdown() {
   layoutControllers_.clear();
   for (auto& list : lists_) list->Clear();
   ordered_.clear();
+  builtFrame_ = -1;
+  RenderSystem::Get().RemoveOverlay(overlay_.get());
   registered_ = false;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The UI step of the frame. In the input step it drains the input queue, lays the canvases out
 // and lets the event system deliver pointer events; in the render step it lays out again and
-// batches every root canvas (ascending sortingOrder) into its draw list, which a renderer, when
-// one is attached, draws over the cameras' picture.
+// batches every root canvas (ascending sortingOrder) into its draw list, once a frame, which the
+// canvas overlay draws through the render backend over the cameras' picture.
+#include <memory>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -11,14 +12,8 @@
 namespace engine {
 
 class Canvas;
+class CanvasOverlay;
 class LayoutController;
-
-// Draws the frame's canvases (the OpenGL backend implements it).
-class UIRenderer {
- public:
-  virtual ~UIRenderer() = default;
-  virtual void DrawCanvases(const std::vector<const CanvasDrawList*>& lists) = 0;
-};
 
 class UISystem : public System {
  public:
@@ -34,12 +29,14 @@ class UISystem : public System {
   void UpdateCanvases();
   // Batches every root canvas now; returns the lists in draw order.
   const std::vector<const CanvasDrawList*>& BuildDrawLists();
+  // BuildDrawLists unless this frame's lists are built already (the render step and the
+  // overlay both ask; the first one builds).
+  const std::vector<const CanvasDrawList*>& BuildDrawListsOnce();
   const std::vector<const CanvasDrawList*>& drawLists() const { return ordered_; }
   // How a graphic was drawn in the last batch, or null when it was not.
   const DrawnGraphic* FindDrawn(const Graphic* g) const;
 
-  void SetRenderer(UIRenderer* renderer) { renderer_ = renderer; }
-  UIRenderer* renderer() const { return renderer_; }
+  CanvasOverlay& overlay() { return *overlay_; }
 
   void OnInput() override;
   void OnRender() override;
@@ -47,6 +44,8 @@ class UISystem : public System {
   void OnShutdown() override;
 
  private:
+  UISystem();
+  ~UISystem() override;
   std::vector<Canvas*> RootCanvasesInOrder() const;
 
   bool registered_ = false;
@@ -54,7 +53,8 @@ class UISystem : public System {
   std::vector<LayoutController*> layoutControllers_;
   std::vector<std::unique_ptr<CanvasDrawList>> lists_;
   std::vector<const CanvasDrawList*> ordered_;
-  UIRenderer* renderer_ = nullptr;
+  int64_t builtFrame_ = -1;
+  std::unique_ptr<CanvasOverlay> overlay_;
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ class AutoplayOverlayTest : public testing::CarTest {
  protected:
   void SetUp() override {
     CarTest::SetUp();
-    Screen::SetResolution(1280, 720);
+    Screen::SetSize(1280, 720);
     car = ReadyCar();
     overlay = GameObject::Create("Overlay")->AddComponent<content::AutoplayOverlay>();
     Engine::Frame();

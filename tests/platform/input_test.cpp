@@ -138,7 +138,7 @@ TEST(InputKeyNames, RoundTripAndUnknown) {
 }
 
 TEST(ScreenSize, ClampsToOnePixel) {
-  Screen::SetResolution(0, -5);
+  Screen::SetSize(0, -5);
   EXPECT_EQ(Screen::width(), 1);
   EXPECT_EQ(Screen::height(), 1);
   Screen::Reset();

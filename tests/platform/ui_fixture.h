@@ -15,7 +15,7 @@ class UITest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Init();
-    engine::Screen::SetResolution(1280, 720);
+    engine::Screen::SetSize(1280, 720);
     canvas = engine::ui::CreateCanvas("Canvas", {1280, 720}, 0.5f);
   }
   void TearDown() override {

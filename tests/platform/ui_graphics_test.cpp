@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/render/material.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/mesh_effects.h"
@@ -60,7 +61,7 @@ TEST_F(UITest, FilledImagesCoverTheFilledPart) {
 }
 
 TEST_F(UITest, SlicedSpritesKeepTheirCornersAndMissingSpritesDrawWhite) {
-  auto sprite = Sprite::Create("panel", nullptr, {64, 64}, Rect(0, 0, 64, 64), {16, 16, 16, 16});
+  auto sprite = Sprite::Create("panel", nullptr, Rect(0, 0, 64, 64), {16, 16, 16, 16});
   Image* img = ui::CreateImage(root(), "Panel", Color::white(), {300, 100});
   img->sprite = sprite.get();
   img->type = Image::Type::Sliced;
@@ -77,7 +78,7 @@ TEST_F(UITest, SlicedSpritesKeepTheirCornersAndMissingSpritesDrawWhite) {
   Log::StartCapture();
   SpriteAtlas atlas;
   atlas.name = "Icons";
-  atlas.Add(Sprite::Create("coin", nullptr, {32, 32}, Rect(0, 0, 32, 32)));
+  atlas.Add(Sprite::Create("coin", nullptr, Rect(0, 0, 32, 32)));
   EXPECT_NE(atlas.GetSprite("coin"), nullptr);
   img->sprite = atlas.GetSprite("gem");
   EXPECT_EQ(atlas.GetSprite("gem"), nullptr);
@@ -95,7 +96,8 @@ TEST_F(UITest, BatchesRunPerMaterialAndTextureInDrawOrder) {
   ui::CreateText(root(), "T", "Score +1000");
   Image* grey = ui::CreateImage(root(), "C", Color::blue());
   Image* d = ui::CreateImage(root(), "D", Color::blue());
-  auto* material = reinterpret_cast<Material*>(0x10);  // only compared, never read
+  auto greyscale = Material::New("Tervane/UI/Greyscale");
+  Material* material = greyscale.get();
   grey->material = material;
   Frame();
   const auto& lists = UISystem::Get().drawLists();

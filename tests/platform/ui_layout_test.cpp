@@ -38,7 +38,7 @@ TEST_F(UITest, AnchorsAndPivotsPlaceRectanglesOnThreeScreens) {
   const Vector2 screens[] = {{1280, 720}, {1920, 1080}, {800, 600}};
   for (Vector2 screen : screens) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
-    Screen::SetResolution(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     Frame();
     // Matching width and height half each scales by the geometric mean of the two ratios.
     float s = std::sqrt(screen.x / 1280 * (screen.y / 720));
