@@ -45,7 +45,7 @@ void AutoplayOverlay::Build() {
   canvas_ = canvas->gameObject();
   engine::Transform* root = canvas->transform();
 
-  engine::Image* panel = engine::ui::CreateImage(root, "SpeedPanel", kPanel, {250, 104});
+  engine::Image* panel = engine::ui::CreatePanel(root, "SpeedPanel", kPanel, {250, 104});
   Corner(panel, {0, 1}, {24, -24});
   panel->raycastTarget = false;
   engine::Text* speed =

@@ -1,6 +1,11 @@
 #include "platform/ui/ui_factory.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/core/engine.h"
+#include "platform/render/texture.h"
 #include "platform/ui/graphic_raycaster.h"
 #include "platform/ui/mask.h"
 
@@ -11,7 +16,36 @@ RectTransform* RT(GameObject* go) { return EnsureRectTransform(go); }
 
 void StretchFull(GameObject* go) { RT(go)->Stretch(); }
 
+constexpr int kRoundedSize = 64;
+constexpr float kRoundedRadius = 20;
+constexpr float kRoundedBorder = 24;
+
 }  // namespace
+
+Sprite* RoundedSprite() {
+  static std::unique_ptr<Sprite> sprite;
+  if (sprite) return sprite.get();
+  auto texture = Texture2D::Create(kRoundedSize, kRoundedSize);
+  texture->name = "UI Rounded";
+  texture->wrapMode = TextureWrapMode::Clamp;
+  std::vector<Color32> pixels(kRoundedSize * kRoundedSize);
+  const float inner = kRoundedSize - kRoundedRadius;
+  for (int y = 0; y < kRoundedSize; ++y)
+    for (int x = 0; x < kRoundedSize; ++x) {
+      // Distance past the rounded edge, one pixel of smoothing across it.
+      float px = x + 0.5f, py = y + 0.5f;
+      float dx = std::max({kRoundedRadius - px, px - inner, 0.0f});
+      float dy = std::max({kRoundedRadius - py, py - inner, 0.0f});
+      float d = std::sqrt(dx * dx + dy * dy) - kRoundedRadius;
+      float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+      pixels[y * kRoundedSize + x] = Color32{255, 255, 255, static_cast<uint8_t>(a * 255 + 0.5f)};
+    }
+  texture->SetPixels32(pixels);
+  texture->Apply();
+  sprite = Sprite::Create("UI Rounded", texture, Rect(0, 0, kRoundedSize, kRoundedSize),
+                          Vector4(kRoundedBorder));
+  return sprite.get();
+}
 
 EventSystem* EnsureEventSystem() {
   if (EventSystem* es = EventSystem::current()) return es;
@@ -52,6 +86,14 @@ Image* CreateImage(Transform* parent, const std::string& name, const Color& colo
   return img;
 }
 
+Image* CreatePanel(Transform* parent, const std::string& name, const Color& color,
+                   const Vector2& size) {
+  Image* img = CreateImage(parent, name, color, size);
+  img->sprite = RoundedSprite();
+  img->type = Image::Type::Sliced;
+  return img;
+}
+
 Text* CreateText(Transform* parent, const std::string& name, const std::string& text, int fontSize,
                  const Vector2& size) {
   GameObject* go = CreateUIObject(name, parent, size);
@@ -64,7 +106,7 @@ Text* CreateText(Transform* parent, const std::string& name, const std::string& 
 
 Button* CreateButton(Transform* parent, const std::string& name, const std::string& label,
                      const Vector2& size) {
-  Image* img = CreateImage(parent, name, Color::white(), size);
+  Image* img = CreatePanel(parent, name, Color::white(), size);
   Button* b = img->gameObject()->AddComponent<Button>();
   b->targetGraphic = img;
   Text* t = CreateText(img->transform(), "Text", label, 24, size);
@@ -76,15 +118,15 @@ Button* CreateButton(Transform* parent, const std::string& name, const std::stri
 
 Slider* CreateSlider(Transform* parent, const std::string& name, const Vector2& size) {
   GameObject* root = CreateUIObject(name, parent, size);
-  Image* bg = CreateImage(root->transform(), "Background", Color(0.25f, 0.25f, 0.3f, 1));
+  Image* bg = CreatePanel(root->transform(), "Background", Color(0.25f, 0.25f, 0.3f, 1), size);
   StretchFull(bg->gameObject());
   GameObject* fillArea = CreateUIObject("Fill Area", root->transform());
   StretchFull(fillArea);
-  Image* fill = CreateImage(fillArea->transform(), "Fill", Color(1, 0.55f, 0.1f, 1));
+  Image* fill = CreatePanel(fillArea->transform(), "Fill", Color(1, 0.55f, 0.1f, 1), size);
   StretchFull(fill->gameObject());
   GameObject* handleArea = CreateUIObject("Handle Slide Area", root->transform());
   StretchFull(handleArea);
-  Image* handle = CreateImage(handleArea->transform(), "Handle", Color::white(),
+  Image* handle = CreatePanel(handleArea->transform(), "Handle", Color::white(),
                               {size.y * 1.2f, size.y * 1.2f});
   Slider* s = root->AddComponent<Slider>();
   s->fillRect = fill->rectTransform();

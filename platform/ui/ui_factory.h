@@ -18,6 +18,9 @@
 
 namespace engine::ui {
 
+// A white rounded rectangle, nine-sliced (corner radius 20 units): what panels and buttons wear.
+// Made once for the process.
+Sprite* RoundedSprite();
 // The scene's event system, created when there is none.
 EventSystem* EnsureEventSystem();
 // A screen-space overlay canvas scaled to the reference resolution (match 0 width .. 1 height),
@@ -29,9 +32,12 @@ GameObject* CreateUIObject(const std::string& name, Transform* parent,
                            const Vector2& size = {100, 100});
 Image* CreateImage(Transform* parent, const std::string& name, const Color& color = Color::white(),
                    const Vector2& size = {100, 100});
+// An image wearing the rounded sprite.
+Image* CreatePanel(Transform* parent, const std::string& name, const Color& color,
+                   const Vector2& size);
 Text* CreateText(Transform* parent, const std::string& name, const std::string& text,
                  int fontSize = 24, const Vector2& size = {200, 40});
-// An image with a button and a centred label child named "Text".
+// A rounded image with a button and a centred label child named "Text".
 Button* CreateButton(Transform* parent, const std::string& name, const std::string& label,
                      const Vector2& size = {160, 60});
 // Background, "Fill Area"/"Fill" and "Handle Slide Area"/"Handle", left to right.

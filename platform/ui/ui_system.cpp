@@ -134,7 +134,7 @@ void UISystem::OnShutdown() {
   for (auto& list : lists_) list->Clear();
   ordered_.clear();
   builtFrame_ = -1;
-  RenderSystem::Get().RemoveOverlay(overlay_.get());
+  // The render system drops its overlays at shutdown itself; the next Get adds this one again.
   registered_ = false;
 }
 
