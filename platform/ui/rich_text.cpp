@@ -4,15 +4,10 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/math/color_math.h"
+
 namespace engine {
 namespace {
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 enum class Tag { Color, Bold, Italic, Size };
 
@@ -125,18 +120,9 @@ std::string EncodeUtf8(std::u32string_view text) {
 }
 
 bool ParseHtmlColor(std::string_view t, Color& out) {
-  if (!t.empty() && t[0] == '#') {
-    std::string_view h = t.substr(1);
-    if (h.size() != 6 && h.size() != 8) return false;
-    int v[4] = {0, 0, 0, 255};
-    for (size_t i = 0; i < h.size() / 2; ++i) {
-      int hi = Hex(h[2 * i]), lo = Hex(h[2 * i + 1]);
-      if (hi < 0 || lo < 0) return false;
-      v[i] = hi * 16 + lo;
-    }
-    out = Color(v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f);
-    return true;
-  }
+  // Rich text takes only the long forms, so "<color=#f00>" stays text as written.
+  if (!t.empty() && t[0] == '#')
+    return (t.size() == 7 || t.size() == 9) && ColorUtility::TryParseHtmlString(t, out);
   struct Named {
     const char* name;
     Color color;
