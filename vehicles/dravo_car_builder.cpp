@@ -6,6 +6,7 @@
 #include "foundation/catalogue/archive_asset_collection.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
 #include "platform/physics/geometry.h"
@@ -20,7 +21,7 @@ using engine::Quaternion;
 using engine::Transform;
 using engine::Vector3;
 
-constexpr float kRadToDeg = 57.29578f;
+using engine::Mathf::Rad2Deg;
 constexpr const char* kCalipersGroupName = "calipers_group";
 
 // Right-hand wheels (front-right, rear-right) are turned to face outwards.
@@ -156,7 +157,7 @@ void Dravo_CarBuilder::AlignCarRotation(const Dravo_WheelCollider* frontWheel,
 
   const Vector3 front = frontWheel->transform()->localPosition();
   const Vector3 rear = rearWheel->transform()->localPosition();
-  const float pitch = std::atan2(front.y - rear.y, front.z - rear.z) * kRadToDeg;
+  const float pitch = std::atan2(front.y - rear.y, front.z - rear.z) * Rad2Deg;
   carTransform->SetLocalRotation(engine::Quat::AngleAxis(pitch, carTransform->right()) *
                                  carTransform->localRotation());
 

@@ -21,7 +21,24 @@ using engine::Mathf::Clamp01;
 using engine::Mathf::Lerp;
 
 namespace {
-constexpr float kRad2Deg = 57.29578f;
+using engine::Mathf::Rad2Deg;
+// Below this much fuel the engine gives no more throttle.
+constexpr float kFuelReserve = 0.25f;
+// Top speed per gear and the rev ceiling run this far past their nominal values.
+constexpr float kTopSpeedHeadroom = 1.1f;
+constexpr float kRevHeadroom = 1.1f;
+constexpr float kKmhPerMs = 3.6f;
+// Brake held this hard at a stop selects reverse.
+constexpr float kReverseBrakeInput = 0.9f;
+// Gears shift down once the speed falls below this share of the lower gear's shift-up speed.
+constexpr float kDownshiftShare = 0.8f;
+// The clutch stays in at first gear until the launch has this far to go.
+constexpr float kLaunchClutchMargin = 0.25f;
+// Rear sideways slip above this is a drift; the drift angle follows it at this share.
+constexpr float kDriftSlip = 0.25f;
+constexpr float kDriftAngleShare = 0.75f;
+// Share of the velocity the brakes take away per second at full brake, besides the wheels.
+constexpr float kBrakeDampingPerSecond = 0.7f;
 const std::vector<engine::Ref<engine::AudioClip>> kNoClips;
 
 float Abs(float v) { return std::fabs(v); }
@@ -53,7 +70,7 @@ engine::AudioClip* Dravo_CarController::turboClip() const {
 }
 
 float Dravo_CarController::GasInput() const {
-  if (fuelInput <= 0.25f) return 0;
+  if (fuelInput <= kFuelReserve) return 0;
   if (changingGear || cutGas) return 0;
   float raw = gasInput;
   if (automaticGear() && !semiAutomaticGear) raw = direction == 1 ? gasInput : brakeInput;
@@ -165,7 +182,7 @@ void Dravo_CarController::TorqueCurve() {
     if (static_cast<int>(maxSpeedForGear.size()) != n) maxSpeedForGear.assign(n, 0);
     if (static_cast<int>(targetSpeedForGear.size()) != n - 1) targetSpeedForGear.assign(n - 1, 0);
     for (int i = 0; i < n; ++i)
-      maxSpeedForGear[i] = Clamp01(static_cast<float>(i + 1) / n) * 1.1f * maxspeed;
+      maxSpeedForGear[i] = Clamp01(static_cast<float>(i + 1) / n) * kTopSpeedHeadroom * maxspeed;
     if (autoGenerateTargetSpeedsForChangingGear)
       for (int i = 0; i < n - 1; ++i)
         targetSpeedForGear[i] =
@@ -372,7 +389,7 @@ void Dravo_CarController::ApplyDownForce() {
 void Dravo_CarController::AirStabiliser() {
   if (isFullGrounded || isSpinning || stabilitySpeed <= 0) return;
   Vector3 w = rigid->angularVelocity();
-  float degrees = engine::Vec3::Magnitude(w) * kRad2Deg * stability / stabilitySpeed;
+  float degrees = engine::Vec3::Magnitude(w) * Rad2Deg * stability / stabilitySpeed;
   Vector3 predictedUp = engine::Quat::AngleAxis(degrees, w) * directionUp;
   rigid->AddTorque(engine::Vec3::Cross(predictedUp, engine::Vec3::up) * stabilitySpeed);
 }
@@ -391,7 +408,7 @@ float Dravo_CarController::MeanRearWheelSpeed() const {
 void Dravo_CarController::Engine() {
   Vector3 v = rigid->velocity();
   float v0 = engine::Vec3::Magnitude(v);
-  speed = v0 * 3.6f;
+  speed = v0 * kKmhPerMs;
   steerAngle =
       Lerp(orgSteerAngle, highspeedsteerAngle, Clamp01(speed / highspeedsteerAngleAtspeed));
   sleepingRigid = v0 < 0.01f && Abs(_steerInput) < 0.01f && Abs(GasInput()) < 0.01f &&
@@ -402,9 +419,9 @@ void Dravo_CarController::Engine() {
                       : 0;
   float w = gearMax != 0 ? MeanRearWheelSpeed() * direction / gearMax : 0;
   float target = Clamp01(GasInput() * clutchInput + idleInput + Clamp01((1 - clutchInput) * w)) *
-                 1.1f * maxEngineRPM;
+                 kRevHeadroom * maxEngineRPM;
   rawEngineRPM = engine::Mathf::MoveTowards(rawEngineRPM, target, 100 * engineInertia);
-  rawEngineRPM = Clamp(rawEngineRPM, 0.0f, 1.1f * maxEngineRPM) * fuelInput;
+  rawEngineRPM = Clamp(rawEngineRPM, 0.0f, kRevHeadroom * maxEngineRPM) * fuelInput;
   engineRPM = Lerp(engineRPM, rawEngineRPM,
                    Clamp01(Lerp(5, 50, Clamp01(rawEngineRPM / maxEngineRPM)) * fixedDeltaTime));
 
@@ -421,7 +438,7 @@ void Dravo_CarController::GearBox() {
   if (automaticGear()) {
     const float forward = LocalForwardVelocity();
     const int n = totalGears;
-    if (brakeInput > 0.9f && forward < 1 && canGoReverseNow && !semiAutomaticGear &&
+    if (brakeInput > kReverseBrakeInput && forward < 1 && canGoReverseNow && !semiAutomaticGear &&
         !changingGear && direction != -1)
       StartRoutine(ChangingGear(-1));
     if (brakeInput < 0.1f && forward > -1 && direction == -1 && !changingGear && !semiAutomaticGear)
@@ -437,7 +454,7 @@ void Dravo_CarController::GearBox() {
       StartRoutine(ChangingGear(currentGear + 1));
     if (currentGear > 0 && !changingGear &&
         currentGear - 1 < static_cast<int>(targetSpeedForGear.size()) &&
-        speed < 0.8f * targetSpeedForGear[currentGear - 1] && direction != -1)
+        speed < kDownshiftShare * targetSpeedForGear[currentGear - 1] && direction != -1)
       StartRoutine(ChangingGear(currentGear - 1));
   }
   ReverseSound();
@@ -448,7 +465,7 @@ void Dravo_CarController::Clutch() {
   float target;
   if (currentGear > 0) {
     target = changingGear ? 1.0f : 0.0f;
-  } else if (useClutchMarginAtFirstGear && launched < 0.25f) {
+  } else if (useClutchMarginAtFirstGear && launched < kLaunchClutchMargin) {
     target = 1;
   } else {
     float first = targetSpeedForGear.empty() ? 0 : targetSpeedForGear[0];
@@ -496,8 +513,8 @@ void Dravo_CarController::AntiRollBars() {
 
 void Dravo_CarController::DriftVariables() {
   float rear = RearRightWheelCollider ? RearRightWheelCollider->wheelHit.sidewaysSlip : 0;
-  driftAngle = speed > 1 && driftingNow ? 0.75f * rear : 0;
-  driftingNow = Abs(rear) > 0.25f;
+  driftAngle = speed > 1 && driftingNow ? kDriftAngleShare * rear : 0;
+  driftingNow = Abs(rear) > kDriftSlip;
 }
 
 void Dravo_CarController::RevLimiter() {
@@ -512,7 +529,7 @@ void Dravo_CarController::SteerHelper() {
     if (w && !w->isGrounded) return;
   if (!velocityDirection || !steeringDirection) return;
   const float forward = LocalForwardVelocity();
-  velocityAngle = rigid->angularVelocity().y * Clamp(forward, -1.0f, 1.0f) * kRad2Deg;
+  velocityAngle = rigid->angularVelocity().y * Clamp(forward, -1.0f, 1.0f) * Rad2Deg;
   velocityDirection->SetLocalRotation(engine::Quat::Slerp(
       velocityDirection->localRotation(),
       engine::Quat::Euler(0, Clamp(velocityAngle / 3, -45.0f, 45.0f), 0), 20 * fixedDeltaTime));
@@ -570,7 +587,7 @@ void Dravo_CarController::PruneSlideContacts() {
 
 void Dravo_CarController::BrakeDamping() {
   if (brakeInput <= 0 || isSpinning) return;
-  float k = 1 - 0.7f * fixedDeltaTime * brakeInput;
+  float k = 1 - kBrakeDampingPerSecond * fixedDeltaTime * brakeInput;
   rigid->SetVelocity(rigid->velocity() * k);
   rigid->SetAngularVelocity(rigid->angularVelocity() * k);
 }

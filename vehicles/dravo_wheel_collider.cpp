@@ -26,6 +26,14 @@ constexpr float kSuspensionSpring = 100000;
 constexpr float kSuspensionDistance = 0.15f;
 // Metres per second below which a car lays no marks and its skid sound fades.
 constexpr float kMovingSpeed = 1;
+// Wheel rpm times radius over this is the wheel's ground speed in km/h.
+constexpr float kRpmRadiusPerKmh = 2.9f;
+// Between these speeds (km/h) the forward grip is full, for a clean launch and shifts.
+constexpr float kFullGripFromKmh = 16;
+constexpr float kFullGripToKmh = 34;
+// The skid sound's pitch falls from this as it grows louder.
+constexpr float kSkidPitchQuiet = 1.3f;
+constexpr float kSkidPitchDrop = 0.4f;
 }  // namespace
 
 // ---- set-up ---------------------------------------------------------------------------------
@@ -262,9 +270,10 @@ void Dravo_WheelCollider::FixedUpdate() {
   // The contact of the last physics step, whatever the car's control state.
   CheckGrounded();
   const float scale = carController->transform()->lossyScale().y;
-  wheelRPMToSpeed = wheelCollider->rpm() * wheelCollider->radius / 2.9f * scale;
+  wheelRPMToSpeed = wheelCollider->rpm() * wheelCollider->radius / kRpmRadiusPerKmh * scale;
   const float carSpeed = carController->speed;
-  orgForwardStiffness = carSpeed > 16 && carSpeed < 34 ? 1.0f : defaultOrgForwardStiffnes;
+  orgForwardStiffness =
+      carSpeed > kFullGripFromKmh && carSpeed < kFullGripToKmh ? 1.0f : defaultOrgForwardStiffnes;
   SkidMarks();
   Frictions();
   Audio();
@@ -340,7 +349,7 @@ void Dravo_WheelCollider::Audio() {
     const float moving = rigid ? engine::Vec3::Magnitude(rigid->velocity()) : 0;
     if (moving > kMovingSpeed) {
       source.volume = Lerp(source.volume, Clamp01(totalSlip - startSlipValue), ease);
-      source.pitch = 1.3f - 0.4f * Clamp01(source.volume);
+      source.pitch = kSkidPitchQuiet - kSkidPitchDrop * Clamp01(source.volume);
     } else {
       source.volume = Lerp(source.volume, 0, ease);
     }

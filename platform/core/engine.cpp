@@ -14,6 +14,13 @@ namespace engine {
 
 namespace {
 
+// Starts that enable more components, and destroys that queue more destroys, settle within this
+// many rounds per frame; what is left waits for the next frame.
+constexpr int kStartRounds = 16;
+constexpr int kDestroyRounds = 64;
+// How far ahead of the running component the step loop prefetches.
+constexpr size_t kPrefetchAhead = 8;
+
 struct UpdateList {
   std::vector<Component*> items;
   size_t holes = 0;
@@ -84,7 +91,7 @@ void CoreAccess::RunList(int hook, Call call) {
   // Components added while running join at the end and run this pass too, as they are enabled.
   for (size_t i = 0; i < items.size(); ++i) {
     Component* c = items[i];
-    if (i + 8 < items.size()) __builtin_prefetch(items[i + 8]);
+    if (i + kPrefetchAhead < items.size()) __builtin_prefetch(items[i + kPrefetchAhead]);
     if (!c) continue;
     call(c);
   }
@@ -341,7 +348,7 @@ void CoreAccess::ProcessDestroyQueue() {
       ++i;
     }
   }
-  for (int guard = 0; guard < 64 && !e.destroyQueue.empty(); ++guard) {
+  for (int round = 0; round < kDestroyRounds && !e.destroyQueue.empty(); ++round) {
     auto queue = std::move(e.destroyQueue);
     e.destroyQueue.clear();
     std::vector<GameObject*> roots;
@@ -459,7 +466,7 @@ void Engine::RemoveSystem(System* system) { std::erase(E().systems, system); }
 
 void CoreAccess::RunStarts() {
   auto& e = E();
-  for (int guard = 0; guard < 16 && !e.pendingStart.empty(); ++guard) {
+  for (int round = 0; round < kStartRounds && !e.pendingStart.empty(); ++round) {
     auto pending = std::move(e.pendingStart);
     e.pendingStart.clear();
     for (auto& ref : pending) {

@@ -9,6 +9,9 @@ namespace engine {
 
 namespace {
 
+// An asynchronous load holds here until its scene may activate.
+constexpr float kLoadedProgress = 0.9f;
+
 struct BuildEntry {
   std::string name;
   SceneBuilder builder;
@@ -160,11 +163,11 @@ void SceneManager::ProcessPendingLoad() {
     if (op->framesLeft_ > 0) {
       --op->framesLeft_;
       int total = std::max(1, SS().asyncFrames);
-      op->progress_ =
-          0.9f * (1.0f - static_cast<float>(op->framesLeft_) / static_cast<float>(total));
+      op->progress_ = kLoadedProgress *
+                      (1.0f - static_cast<float>(op->framesLeft_) / static_cast<float>(total));
       return;
     }
-    op->progress_ = 0.9f;
+    op->progress_ = kLoadedProgress;
     if (!op->allowSceneActivation) return;
     s.pendingAsync.reset();
     ActivateScene(op->buildIndex_);

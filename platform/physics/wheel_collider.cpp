@@ -8,6 +8,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/physics/physics_world_internal.h"
 #include "platform/physics/rigidbody.h"
@@ -465,7 +466,7 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
   Vector3 up = SafeNormalize(t->up());
   position = t->TransformPoint(center) - up * travel_;
   rotation = t->rotation() * Quat::AngleAxis(steerAngle, Vec3::up) *
-             Quat::AngleAxis(spinAngle_ * 57.2957795f, Vec3::right);
+             Quat::AngleAxis(spinAngle_ * engine::Mathf::Rad2Deg, Vec3::right);
 }
 
 Rigidbody* WheelCollider::attachedBody() const {
