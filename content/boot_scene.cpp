@@ -7,6 +7,7 @@
 #include "content/autoplay_overlay.h"
 #include "content/characters/character_line_up.h"
 #include "content/levels/level_autoplay.h"
+#include "content/scene_view.h"
 #include "content/vehicle_content.h"
 #include "foundation/profile/serialize_event_handler.h"
 #include "foundation/profile/user_data.h"
@@ -36,38 +37,34 @@ class BootAutoplay : public engine::Component {
       engine::Log::Info("Profile: session " + std::to_string(profile->session) + ", " +
                         std::to_string(profile->dayActive) + " day(s) played");
     engine::Log::Info("Tervane started: autoplay on the banked test track");
-    engine::Instantiate(engine::Resources::LoadTemplate(kBankedTrackTemplateName));
+    SetUpDaylight();
+    DressBankedTrack(
+        engine::Instantiate(engine::Resources::LoadTemplate(kBankedTrackTemplateName)));
     // On the ring's centre line, heading along it (counter-clockwise seen from above).
     engine::Vector3 start(kBankedTrackRadius, 1.5f, 0);
     engine::GameObject* go = engine::Instantiate(engine::Resources::LoadTemplate(kCar9TemplateName),
                                                  start, engine::Quaternion(1, 0, 0, 0));
     car_ = go ? go->GetComponent<Dravo_CarController>() : nullptr;
-    if (!car_) engine::Log::Error("autoplay: the car template could not be placed");
     // The ear rides behind the car, where a chase view would be, so its engine is heard close.
     listener_ = engine::GameObject::Create("Audio Listener")->transform();
     listener_->gameObject()->AddComponent<engine::AudioListener>();
     StageTheTestGround();
+    if (!car_) {
+      engine::Log::Error("autoplay: the car template could not be placed");
+      return;
+    }
+    DressCarWhenBare(go);
+    FollowView::Create(go->transform());
   }
 
-  // Sky, sun and a view of the five characters waiting inside the ring.
+  // The five characters waiting inside the ring, seen in a corner over the follow view.
   static void StageTheTestGround() {
-    auto sky = engine::Material::New("Tervane/Skybox/Gradient");
-    sky->SetColor("_TopColor", engine::Color(0.25f, 0.47f, 0.85f));
-    sky->SetColor("_HorizonColor", engine::Color(0.78f, 0.86f, 0.95f));
-    sky->SetColor("_BottomColor", engine::Color(0.55f, 0.6f, 0.62f));
-    engine::RenderSettings::skybox = sky;
-    engine::GameObject* sun = engine::GameObject::Create("Sun");
-    sun->transform()->SetRotation(engine::Quat::Euler(45, -35, 0));
-    auto* light = sun->AddComponent<engine::Light>();
-    light->type = engine::LightType::Directional;
-    light->shadows = engine::LightShadows::Soft;
-    light->intensity = 1.1f;
-
     PlaceCharacterLineUp(kLineUpCentre);
-    engine::GameObject* view = engine::GameObject::Create("Main Camera");
-    view->SetTag(engine::Camera::kMainCameraTag);
+    engine::GameObject* view = engine::GameObject::Create("Line-up Camera");
     auto* camera = view->AddComponent<engine::Camera>();
     camera->fieldOfView = 45;
+    camera->depth = 1;
+    camera->rect = engine::Rect(0.70f, 0.04f, 0.27f, 0.27f);
     view->transform()->SetPosition(kLineUpCentre + engine::Vector3(0, 1.7f, 8));
     view->transform()->SetRotation(engine::Quat::LookRotation(
         kLineUpCentre + engine::Vector3(0, 0.9f, 0) - view->transform()->position()));
