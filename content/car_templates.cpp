@@ -355,6 +355,8 @@ GameObject* BuildCar(const CarSpec& spec) {
   // The controller brings its own gravity step.
   rigid->SetUseGravity(false);
   rigid->SetAngularDrag(0.05f);
+  // Shown between physics steps, so a followed car does not judder at frame rates off 50 Hz.
+  rigid->SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
   auto* car = root->AddComponent<Dravo_CarController>();
   FitEngineSounds(*car);
   auto* visual = root->AddComponent<CarVisualKeeper>();

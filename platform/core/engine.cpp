@@ -519,6 +519,8 @@ void Engine::Frame() {
     RoutineScheduler::StepFixed();
     Time::inFixed_ = false;
   }
+  RunSystems(&System::OnAfterFixedSteps,
+             static_cast<float>(std::clamp(e.fixedAccumulator / fixedDt, 0.0, 1.0)));
 
   CoreAccess::RunStarts();
   CoreAccess::RunList(Component::kUpdate, [](Component* c) { c->Update(); });

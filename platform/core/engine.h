@@ -28,6 +28,9 @@ class System {
   virtual void OnPhysicsStep(float /*dt*/) {}
   // After the physics step's callbacks, before fixed-step routines.
   virtual void OnAfterPhysicsStep(float /*dt*/) {}
+  // Once a frame after its fixed steps, before Update: alpha (0..1) is how far the frame's time
+  // has gone from the last step towards the next (interpolated bodies are placed by it).
+  virtual void OnAfterFixedSteps(float /*alpha*/) {}
   virtual void OnTweens(float /*dt*/, float /*unscaledDt*/) {}
   virtual void OnAnimators(float /*dt*/) {}
   virtual void OnRender() {}

@@ -141,6 +141,7 @@ class PhysicsWorld : public System {
 
   // System.
   void OnPhysicsStep(float dt) override;
+  void OnAfterFixedSteps(float alpha) override;
   void OnObjectDestroyed(Object* object) override;
   void OnShutdown() override;
 

@@ -2,6 +2,7 @@
 // become velocities, Bullet steps once, poses go back to the transforms, contacts are told.
 #include <algorithm>
 
+#include "platform/math/quaternion_math.h"
 #include "platform/physics/physics_world_internal.h"
 
 namespace engine {
@@ -24,6 +25,8 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
   UpdateAabb(b);
   rb->Wake();
   rb->syncedVersion_ = rb->transform()->version();
+  // Placed, not moved: nothing to interpolate across.
+  rb->posesValid_ = false;
 }
 
 void PhysicsWorld::Flush() {
@@ -199,6 +202,15 @@ void PhysicsWorld::WriteBack() {
       btTransform pose = b->getWorldTransform() * rb->comFrame_->inverse();
       t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     }
+    if (rb->interpolation_ != RigidbodyInterpolation::None) {
+      const Vector3 p = t->position();
+      const Quaternion q = t->rotation();
+      rb->prevPosition_ = rb->posesValid_ ? rb->lastPosition_ : p;
+      rb->prevRotation_ = rb->posesValid_ ? rb->lastRotation_ : q;
+      rb->lastPosition_ = p;
+      rb->lastRotation_ = q;
+      rb->posesValid_ = true;
+    }
     rb->syncedVersion_ = t->version();
     for (Collider* c : rb->colliders_) c->syncedVersion_ = c->transform()->version();
   }
@@ -209,6 +221,21 @@ void PhysicsWorld::WriteBack() {
       c->syncedVersion_ = c->transform()->version();
       PlaceOwnObject(c);
     }
+}
+
+void PhysicsWorld::OnAfterFixedSteps(float alpha) {
+  if (tornDown_) return;
+  for (Rigidbody* rb : bodies_) {
+    if (rb->interpolation_ == RigidbodyInterpolation::None || !rb->posesValid_) continue;
+    Transform* t = rb->transform();
+    // Moved by the game since the step: that pose stands.
+    if (t->version() != rb->syncedVersion_) continue;
+    t->SetPositionAndRotation(glm::mix(rb->prevPosition_, rb->lastPosition_, alpha),
+                              Quat::Slerp(rb->prevRotation_, rb->lastRotation_, alpha));
+    // Shown, not moved: the next step starts from the simulated pose, not this one.
+    rb->syncedVersion_ = t->version();
+    for (Collider* c : rb->colliders_) c->syncedVersion_ = c->transform()->version();
+  }
 }
 
 // Bullet's own continuous detection skips compound shapes, which every body has: this one

@@ -87,8 +87,14 @@ class Rigidbody : public Component {
   void SetMaxAngularVelocity(float radiansPerSecond);
   CollisionDetectionMode collisionDetectionMode() const { return detection_; }
   void SetCollisionDetectionMode(CollisionDetectionMode mode);
+  // With Interpolate, the transform shows the pose between the last two physics steps at the
+  // frame's time (smooth motion when frames and steps differ in rate); position() and rotation()
+  // still read the simulated pose. Extrapolate is treated as Interpolate.
   RigidbodyInterpolation interpolation() const { return interpolation_; }
-  void SetInterpolation(RigidbodyInterpolation i) { interpolation_ = i; }
+  void SetInterpolation(RigidbodyInterpolation i) {
+    interpolation_ = i;
+    posesValid_ = false;
+  }
   // Mass-normalised kinetic energy below which the body may fall asleep.
   float sleepThreshold() const { return sleepThreshold_; }
   void SetSleepThreshold(float threshold);
@@ -211,6 +217,10 @@ class Rigidbody : public Component {
   Vector3 stepStart_{0, 0, 0};    // centre of mass before the step, for continuous detection
   uint32_t layersBits_ = 0;       // layers of its colliders
   uint32_t collidesWith_ = 0;     // layers any of its colliders collides with
+  // Interpolation: the simulated poses after the last two steps (valid once a step ran).
+  Vector3 prevPosition_{0, 0, 0}, lastPosition_{0, 0, 0};
+  Quaternion prevRotation_{1, 0, 0, 0}, lastRotation_{1, 0, 0, 0};
+  bool posesValid_ = false;
 };
 
 }  // namespace engine
