@@ -35,6 +35,21 @@ uint32_t FloatKey(float f) {
   return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
 }
 
+// Sorts by key through a small index array, so the large items move once; ties keep their
+// order (the index is the last key).
+void SortByKey(std::vector<DrawItem>& items) {
+  if (items.size() < 2) return;
+  // Kept between frames: no allocation once they have grown.
+  static std::vector<std::pair<uint64_t, uint32_t>> keys;
+  static std::vector<DrawItem> sorted;
+  keys.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) keys[i] = {items[i].sortKey, static_cast<uint32_t>(i)};
+  std::sort(keys.begin(), keys.end());
+  sorted.clear();
+  for (const auto& k : keys) sorted.push_back(items[k.second]);
+  items.swap(sorted);
+}
+
 template <class T>
 void SwapRemove(std::vector<T*>& v, T* item) {
   auto it = std::find(v.begin(), v.end(), item);
@@ -174,19 +189,19 @@ void RenderSystem::PrepareCamera(const Camera& cam, CameraDrawList& out) {
       replacement && !cam.replacementTag().empty() ? replacement->GetTag(cam.replacementTag()) : "";
   const int64_t frame = Time::frameCount();
 
+  // Every renderer's mesh, matrix and world bounds once, for the view and the shadow pass.
+  std::vector<DrawCandidate>& candidates = out.candidates;
+  candidates.reserve(renderers_.size());
   for (Renderer* r : renderers_) {
     if (r->preparedFrame_ != frame) {
       r->preparedFrame_ = frame;
       r->PrepareForRender();
     }
-    const int layer = r->gameObject()->layer();
-    if (!(cam.cullingMask & (1u << (layer & 31)))) continue;
-    if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
     const Mesh* mesh = r->RenderMesh();
     if (!mesh) continue;
-    const Matrix4x4 model = r->RenderMatrix();
-    const Bounds wb = TransformBounds(model, mesh->bounds());
-    if (!Finite(wb)) {
+    DrawCandidate c{r, mesh, r->RenderMatrix(), {}, r->gameObject()->layer()};
+    c.bounds = TransformBounds(c.model, mesh->bounds());
+    if (!Finite(c.bounds)) {
       if (!r->badPoseReported_) {
         r->badPoseReported_ = true;
         Log::Error("Renderer on '" + r->gameObject()->name() +
@@ -195,14 +210,21 @@ void RenderSystem::PrepareCamera(const Camera& cam, CameraDrawList& out) {
       continue;
     }
     r->badPoseReported_ = false;
-    if (!planes.Intersects(wb)) continue;
-    if (LayerCulled(cam, layer, wb.center, camPos, camFwd)) continue;
+    candidates.push_back(c);
+  }
+
+  for (const DrawCandidate& c : candidates) {
+    Renderer* r = c.renderer;
+    if (!(cam.cullingMask & (1u << (c.layer & 31)))) continue;
+    if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
+    if (!planes.Intersects(c.bounds)) continue;
+    if (LayerCulled(cam, c.layer, c.bounds.center, camPos, camFwd)) continue;
     r->visible_ = true;
-    const float depth = (view * Vector4(wb.center, 1)).z;
+    const float depth = (view * Vector4(c.bounds.center, 1)).z;
     const auto& mats = r->sharedMaterials();
-    const int subs = mesh->subMeshCount();
+    const int subs = std::min(c.mesh->subMeshCount(), static_cast<int>(mats.size()));
     for (int s = 0; s < subs; ++s) {
-      const Material* m = s < static_cast<int>(mats.size()) ? mats[s].get() : nullptr;
+      const Material* m = mats[s].get();
       if (!m) continue;
       const Shader* over = nullptr;
       if (replacement) {
@@ -213,11 +235,11 @@ void RenderSystem::PrepareCamera(const Camera& cam, CameraDrawList& out) {
       }
       DrawItem d;
       d.renderer = r;
-      d.mesh = mesh;
+      d.mesh = c.mesh;
       d.material = m;
       d.block = r->BlockForSlot(s);
       d.shaderOverride = over;
-      d.model = model;
+      d.model = &c.model;
       d.subMesh = s;
       d.queue = over ? over->renderQueue() : m->renderQueue();
       d.receiveShadows = r->receiveShadows;
@@ -236,9 +258,8 @@ void RenderSystem::PrepareCamera(const Camera& cam, CameraDrawList& out) {
       }
     }
   }
-  auto byKey = [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; };
-  std::stable_sort(out.opaque.begin(), out.opaque.end(), byKey);
-  std::stable_sort(out.transparent.begin(), out.transparent.end(), byKey);
+  SortByKey(out.opaque);
+  SortByKey(out.transparent);
 
   // Shadow casters of the sun, from a volume fitted around the view up to the shadow distance.
   Light* sun = Sun();
@@ -275,25 +296,23 @@ void RenderSystem::PrepareCamera(const Camera& cam, CameraDrawList& out) {
   const FrustumPlanes lightPlanes =
       FrustumPlanes::FromMatrix(out.shadowProjection * out.shadowView);
   const Shader* depthShader = Shader::Find("Tervane/DepthOnly");
-  for (Renderer* r : renderers_) {
+  for (const DrawCandidate& c : candidates) {
+    Renderer* r = c.renderer;
     if (r->shadowCastingMode == ShadowCastingMode::Off) continue;
-    if (!(sun->cullingMask & (1u << (r->gameObject()->layer() & 31)))) continue;
-    const Mesh* mesh = r->RenderMesh();
-    if (!mesh) continue;
-    const Matrix4x4 model = r->RenderMatrix();
-    const Bounds wb = TransformBounds(model, mesh->bounds());
-    if (!Finite(wb) || !lightPlanes.Intersects(wb)) continue;
+    if (!(sun->cullingMask & (1u << (c.layer & 31)))) continue;
+    if (!lightPlanes.Intersects(c.bounds)) continue;
     const auto& mats = r->sharedMaterials();
-    for (int s = 0; s < mesh->subMeshCount(); ++s) {
-      const Material* m = s < static_cast<int>(mats.size()) ? mats[s].get() : nullptr;
+    const int subs = std::min(c.mesh->subMeshCount(), static_cast<int>(mats.size()));
+    for (int s = 0; s < subs; ++s) {
+      const Material* m = mats[s].get();
       if (!m || m->renderQueue() > RenderQueue::GeometryLast) continue;
       DrawItem d;
       d.renderer = r;
-      d.mesh = mesh;
+      d.mesh = c.mesh;
       d.material = m;
       d.block = r->BlockForSlot(s);
       d.shaderOverride = depthShader;
-      d.model = model;
+      d.model = &c.model;
       d.subMesh = s;
       out.shadowCasters.push_back(d);
     }
@@ -379,7 +398,7 @@ void RenderSystem::DrawList(const std::vector<DrawItem>& items) {
     c.subMesh = d.subMesh;
     c.material = d.material;
     c.block = d.block;
-    c.model = d.model;
+    c.model = *d.model;
     c.shaderOverride = d.shaderOverride;
     c.receiveShadows = d.receiveShadows;
     c.renderer = d.renderer;

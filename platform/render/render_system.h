@@ -28,14 +28,23 @@ class CullingGroup;
 class Light;
 class Renderer;
 
-// One draw of a camera's list.
+// A renderer that may be drawn this frame: its mesh, matrix and world bounds, taken once.
+struct DrawCandidate {
+  Renderer* renderer;
+  const Mesh* mesh;
+  Matrix4x4 model;
+  Bounds bounds;
+  int layer;
+};
+
+// One draw of a camera's list (the matrix lives in the list's candidates).
 struct DrawItem {
   const Renderer* renderer = nullptr;
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
   const PropertySheet* block = nullptr;
   const Shader* shaderOverride = nullptr;
-  Matrix4x4 model{1.0f};
+  const Matrix4x4* model = nullptr;
   int subMesh = 0;
   int queue = 0;
   bool receiveShadows = true;
@@ -44,12 +53,14 @@ struct DrawItem {
 };
 
 struct CameraDrawList {
+  std::vector<DrawCandidate> candidates;
   std::vector<DrawItem> opaque;       // sorted for drawing
   std::vector<DrawItem> transparent;  // sorted back to front
   std::vector<DrawItem> shadowCasters;
   Matrix4x4 shadowView{1.0f}, shadowProjection{1.0f};
   bool shadows = false;
   void Clear() {
+    candidates.clear();
     opaque.clear();
     transparent.clear();
     shadowCasters.clear();

@@ -25,16 +25,6 @@ FrustumPlanes FrustumPlanes::FromMatrix(const Matrix4x4& m) {
   return f;
 }
 
-bool FrustumPlanes::Intersects(const Bounds& b) const {
-  for (const auto& p : planes) {
-    Vector3 n(p);
-    float r =
-        b.extents.x * std::abs(n.x) + b.extents.y * std::abs(n.y) + b.extents.z * std::abs(n.z);
-    if (glm::dot(n, b.center) + p.w + r < 0) return false;
-  }
-  return true;
-}
-
 bool FrustumPlanes::Intersects(const Vector3& c, float radius) const {
   for (const auto& p : planes)
     if (glm::dot(Vector3(p), c) + p.w + radius < 0) return false;

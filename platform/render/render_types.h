@@ -12,6 +12,7 @@
 //   them. Colour textures are sRGB; lighting runs in linear space and the final colour is encoded
 //   back to sRGB in the frame target, so a material colour of 0.5 drawn unlit reads back as 0.5.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/math/rect.h"
@@ -93,8 +94,15 @@ inline constexpr int FromShader = -1;
 // The six planes of a view volume, each as (normal, distance) with the normal pointing inside.
 struct FrustumPlanes {
   std::array<Vector4, 6> planes;
-  // True when the box touches the inside of every plane.
-  bool Intersects(const Bounds& b) const;
+  // True when the box touches the inside of every plane (inline: culling calls it per renderer).
+  bool Intersects(const Bounds& b) const {
+    for (const auto& p : planes) {
+      const float r =
+          b.extents.x * std::abs(p.x) + b.extents.y * std::abs(p.y) + b.extents.z * std::abs(p.z);
+      if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w + r < 0) return false;
+    }
+    return true;
+  }
   bool Intersects(const Vector3& center, float radius) const;
   static FrustumPlanes FromMatrix(const Matrix4x4& viewProjection);
 };
