@@ -15,4 +15,5 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"

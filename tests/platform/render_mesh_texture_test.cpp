@@ -256,3 +256,48 @@ TEST_F(RenderFixture, ImmediateDrawsUseTheLoadedProjection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderFixture, SpritesAndLinesBuildTheirOwnQuads) {
+  auto tex = Texture2D::Create(64, 32);
+  GameObject* go = GameObject::Create("Flag");
+  go->transform()->SetPosition({0, 0, 5});
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  auto flag = Sprite::Create("flag", tex.get(), {64, 32}, Rect(0, 0, 32, 32), {0, 0, 0, 0}, 32);
+  sr->sprite = flag.get();
+  sr->pivot = {0.5f, 0};
+  sr->color = Color::yellow();
+  Engine::Frame();
+  auto draws = headless().Draws(camera);
+  ASSERT_EQ(draws.size(), 1u);
+  const Mesh* quad = draws[0].draw.mesh;
+  EXPECT_EQ(quad->bounds().size(), Vector3(1, 1, 0))
+      << "32 px at 32 px per unit, pivot at the bottom";
+  EXPECT_EQ(quad->bounds().min().y, 0);
+  EXPECT_EQ(quad->uv(0)[2], Vector2(0.5f, 1)) << "the rect's half of the texture";
+  EXPECT_EQ(quad->colors()[0], Color::yellow());
+  EXPECT_EQ(draws[0].draw.block->GetTexture(ShaderProperty::ToID("_MainTex")).get(), tex.get());
+  EXPECT_EQ(draws[0].shaderName, "Tervane/Sprite");
+  sr->flipX = true;
+  Engine::Frame();
+  EXPECT_EQ(headless().Draws(camera)[0].draw.mesh->uv(0)[2], Vector2(0, 1));
+
+  GameObject* lineGo = GameObject::Create("Line");
+  auto* line = lineGo->AddComponent<LineRenderer>();
+  line->SetPositions({{-1, 0, 6}, {0, 0, 6}, {1, 0, 6}});
+  line->startWidth = 0.2f;
+  line->endWidth = 0.6f;
+  sr->SetEnabled(false);
+  Engine::Frame();
+  draws = headless().Draws(camera);
+  ASSERT_EQ(draws.size(), 1u);
+  const Mesh* strip = draws[0].draw.mesh;
+  EXPECT_EQ(strip->vertexCount(), 6);
+  EXPECT_EQ(strip->GetTriangles(0).size(), 12u);
+  // Facing the camera on the -Z side: the strip's width is along Y, widening to the end.
+  EXPECT_NEAR(std::abs(strip->vertices()[0].y - strip->vertices()[1].y), 0.2f, 1e-4f);
+  EXPECT_NEAR(std::abs(strip->vertices()[4].y - strip->vertices()[5].y), 0.6f, 1e-4f);
+}
+
+}  // namespace
