@@ -1,6 +1,6 @@
 // The real window under a virtual X server: frames are presented, the window's own pixels show
 // the scene, and closing the window (as a window manager does) ends the run through the quit
-// notification.
+// notification with the profile saved.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -120,7 +120,7 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(WindowRun, PresentsTheSceneAndClosingTheWindowQuits) {
+TEST(WindowRun, PresentsTheSceneAndClosingTheWindowQuitsWithTheProfileSaved) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
   VirtualDisplay x;
