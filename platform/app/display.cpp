@@ -45,13 +45,18 @@ class WindowContext : public GlContext {
   ~WindowContext() override {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Video stays initialised until the process ends: quitting it closes the display connection
+    // and unloads the GL driver, which hides the driver's own allocations from the leak checker.
   }
   bool Open(const DisplaySettings& s, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = SDL_GetError();
       return false;
     }
+    // One extra hold on the GL library, never given back: it stays loaded for the process, as
+    // unloading the driver would hide the driver's own allocations from the leak checker.
+    static const bool held = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)held;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

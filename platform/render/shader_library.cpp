@@ -85,6 +85,20 @@ void RegisterUnlitLike(const char* name, const char* renderType, int queue,
   Shader::Register(std::move(d));
 }
 
+// Skies draw on the far plane behind everything, from inside, without writing depth.
+void RegisterSky(const char* name, const char* defines, PropertySheet defaults) {
+  ShaderDesc d;
+  d.name = name;
+  d.tags = {{"RenderType", "Background"}, {"PreviewType", "Skybox"}};
+  d.renderQueue = RenderQueue::Background;
+  d.defaults = std::move(defaults);
+  ShaderPass p = Pass("Sky", shadersrc::kSkyVertex, std::string(defines) + shadersrc::kSkyFragment);
+  p.zWrite = false;
+  p.cull = CullMode::Off;
+  d.passes = {p};
+  Shader::Register(std::move(d));
+}
+
 }  // namespace
 
 void RegisterBuiltinShaders() {
@@ -129,34 +143,16 @@ void RegisterBuiltinShaders() {
     Shader::Register(std::move(d));
   }
   {
-    ShaderDesc d;
-    d.name = "Tervane/Skybox/Gradient";
-    d.tags = {{"RenderType", "Background"}, {"PreviewType", "Skybox"}};
-    d.renderQueue = RenderQueue::Background;
-    d.defaults.SetColor(Id("_TopColor"), Color(0.25f, 0.48f, 0.85f, 1));
-    d.defaults.SetColor(Id("_HorizonColor"), Color(0.80f, 0.88f, 0.95f, 1));
-    d.defaults.SetColor(Id("_BottomColor"), Color(0.55f, 0.58f, 0.60f, 1));
-    d.defaults.SetFloat(Id("_Exponent"), 1.5f);
-    ShaderPass p = Pass("Sky", shadersrc::kSkyVertex,
-                        std::string("#define GRADIENT 1\n") + shadersrc::kSkyFragment);
-    p.zWrite = false;
-    p.cull = CullMode::Off;
-    d.passes = {p};
-    Shader::Register(std::move(d));
-  }
-  {
-    ShaderDesc d;
-    d.name = "Tervane/Skybox/Cube";
-    d.tags = {{"RenderType", "Background"}, {"PreviewType", "Skybox"}};
-    d.renderQueue = RenderQueue::Background;
-    d.defaults.SetColor(Id("_Tint"), Color(0.5f, 0.5f, 0.5f, 1));
-    d.defaults.SetFloat(Id("_Exposure"), 1);
-    ShaderPass p = Pass("Sky", shadersrc::kSkyVertex,
-                        std::string("#define CUBE 1\n") + shadersrc::kSkyFragment);
-    p.zWrite = false;
-    p.cull = CullMode::Off;
-    d.passes = {p};
-    Shader::Register(std::move(d));
+    PropertySheet gradient;
+    gradient.SetColor(Id("_TopColor"), Color(0.25f, 0.48f, 0.85f, 1));
+    gradient.SetColor(Id("_HorizonColor"), Color(0.80f, 0.88f, 0.95f, 1));
+    gradient.SetColor(Id("_BottomColor"), Color(0.55f, 0.58f, 0.60f, 1));
+    gradient.SetFloat(Id("_Exponent"), 1.5f);
+    RegisterSky("Tervane/Skybox/Gradient", "#define GRADIENT 1\n", gradient);
+    PropertySheet cube;
+    cube.SetColor(Id("_Tint"), Color(0.5f, 0.5f, 0.5f, 1));
+    cube.SetFloat(Id("_Exposure"), 1);
+    RegisterSky("Tervane/Skybox/Cube", "#define CUBE 1\n", cube);
   }
   {
     ShaderDesc d;
