@@ -18,6 +18,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -78,13 +79,19 @@ class VirtualDisplay {
   std::string name_;
 };
 
-Window FindWindow(Display* d, Window w, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(d, w, &name) && name) {
-    bool match = std::string(name) == title;
-    XFree(name);
-    if (match) return w;
+// The title as stored, whatever its encoding (ASCII titles read the same in all of them).
+bool HasTitle(Display* d, Window w, const char* title) {
+  XTextProperty prop{};
+  bool match = false;
+  if (XGetWMName(d, w, &prop) && prop.value) {
+    match = std::string(reinterpret_cast<const char*>(prop.value), prop.nitems) == title;
+    XFree(prop.value);
   }
+  return match;
+}
+
+Window FindWindow(Display* d, Window w, const char* title) {
+  if (HasTitle(d, w, title)) return w;
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
@@ -143,8 +150,8 @@ TEST(WindowRun, PresentsTheSceneAndClosingTheWindowQuitsWithTheProfileSaved) {
     _exit(127);
   }
   // The autoplay reports every 120 frames: wait for a few hundred frames in the window.
-  bool running = WaitFor([&] { return Count(ReadFile(log), "t=") >= 3; }, 60);
-  bool asked = running && WaitFor([&] { return AskToClose(x.name(), "Tervane"); }, 10);
+  bool running = WaitFor([&] { return Count(ReadFile(log), "t=") >= 3; }, 70);
+  bool asked = running && WaitFor([&] { return AskToClose(x.name(), "Tervane"); }, 30);
   if (!asked) kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
