@@ -24,7 +24,7 @@ namespace {
 
 void BM_PrepareFrame(benchmark::State& state) {
   Engine::Init();
-  Screen::SetResolution(1280, 720);
+  Screen::SetSize(1280, 720);
   QualitySettings::Reset();
   const int renderers = static_cast<int>(state.range(0));
   GameObject* camGo = GameObject::Create("Camera");
@@ -69,7 +69,7 @@ void BM_TestRingFrame(benchmark::State& state) {
     return;
   }
   Engine::Init();
-  Screen::SetResolution(1280, 720);
+  Screen::SetSize(1280, 720);
   QualitySettings::Reset();
   QualitySettings::antiAliasing = static_cast<int>(state.range(0));
   RenderSystem::Get().SetBackend(std::make_unique<gl::GlBackend>());

@@ -143,9 +143,9 @@ std::unique_ptr<Display> Display::Open(const DisplaySettings& settings, bool wan
   d->impl_->backend = backend.get();
   RenderSystem::Get().SetBackend(std::move(backend));
   if (d->mode_ == Mode::Window)
-    Screen::SetResolution(d->impl_->context->drawableWidth(), d->impl_->context->drawableHeight());
+    Screen::SetSize(d->impl_->context->drawableWidth(), d->impl_->context->drawableHeight());
   else
-    Screen::SetResolution(settings.width, settings.height);
+    Screen::SetSize(settings.width, settings.height);
   Log::Info(std::string(d->mode_ == Mode::Window ? "Window " : "Offscreen ") +
             std::to_string(Screen::width()) + " x " + std::to_string(Screen::height()) + " on " +
             d->impl_->context->Describe());
@@ -171,7 +171,7 @@ void Display::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Screen::SetResolution(impl_->context->drawableWidth(), impl_->context->drawableHeight());
+          Screen::SetSize(impl_->context->drawableWidth(), impl_->context->drawableHeight());
         else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           Application::SetPaused(true);
         else if (e.window.event == SDL_WINDOWEVENT_RESTORED)

@@ -73,10 +73,9 @@ void SpriteRenderer::PrepareForRender() {
   if (!s) return;
   MaterialPropertyBlock block;
   GetPropertyBlock(block);
-  Texture* tex = const_cast<Texture2D*>(s->texture());
-  if (block.GetTexture("_MainTex").get() != tex) {
-    // Not owned: the sprite's texture outlives the sprite, as its owner keeps both.
-    block.SetTexture("_MainTex", std::shared_ptr<Texture>(std::shared_ptr<Texture>(), tex));
+  std::shared_ptr<Texture> tex = s->texture();
+  if (block.GetTexture("_MainTex") != tex) {
+    block.SetTexture("_MainTex", std::move(tex));
     SetPropertyBlock(block);
   }
 }

@@ -23,7 +23,7 @@ struct Judder {
 // camera: the frame-to-frame change of its screen position.
 Judder Film(RigidbodyInterpolation mode, std::vector<Vector3>* simulated = nullptr) {
   Engine::Init();  // 60 Hz headless frames, 50 Hz physics
-  Screen::SetResolution(1280, 720);
+  Screen::SetSize(1280, 720);
   GameObject* go = GameObject::Create("Car");
   go->AddComponent<BoxCollider>();
   auto* body = go->AddComponent<Rigidbody>();

@@ -19,7 +19,7 @@ class RenderFixture : public ::testing::Test {
     engine::Engine::Init();
     engine::Log::StartCapture();
     engine::Log::SetEcho(false);
-    engine::Screen::SetResolution(200, 100);
+    engine::Screen::SetSize(200, 100);
     engine::RenderSettings::Reset();
     engine::QualitySettings::Reset();
     engine::Shader::ResetGlobals();

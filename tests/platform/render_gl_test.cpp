@@ -32,7 +32,7 @@ class GlRender : public ::testing::Test {
     Engine::Init();
     Log::StartCapture();
     Log::SetEcho(false);
-    Screen::SetResolution(kW, kH);
+    Screen::SetSize(kW, kH);
     RenderSettings::Reset();
     QualitySettings::Reset();
     QualitySettings::antiAliasing = 0;

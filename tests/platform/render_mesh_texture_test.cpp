@@ -264,7 +264,7 @@ TEST_F(RenderFixture, SpritesAndLinesBuildTheirOwnQuads) {
   GameObject* go = GameObject::Create("Flag");
   go->transform()->SetPosition({0, 0, 5});
   auto* sr = go->AddComponent<SpriteRenderer>();
-  auto flag = Sprite::Create("flag", tex.get(), {64, 32}, Rect(0, 0, 32, 32), {0, 0, 0, 0}, 32);
+  auto flag = Sprite::Create("flag", tex, Rect(0, 0, 32, 32), {0, 0, 0, 0}, 32);
   sr->sprite = flag.get();
   sr->pivot = {0.5f, 0};
   sr->color = Color::yellow();
