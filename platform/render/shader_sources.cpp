@@ -114,8 +114,8 @@ void main() {
                             : mix(_AmbientEquator.rgb, _AmbientGround.rgb, -n.y);
   vec3 v = normalize(_WorldSpaceCameraPos.xyz - vWorldPos);
   vec3 h = normalize(l + v);
-  float spec = _Glossiness * 0.5 * pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * ndl;
-  vec3 c = albedo.rgb * (ambient + _SunColor.rgb * ndl * shadow) + _SunColor.rgb * spec * shadow;
+  float specular = _Glossiness * 0.5 * pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * ndl;
+  vec3 c = albedo.rgb * (ambient + _SunColor.rgb * ndl * shadow) + _SunColor.rgb * specular * shadow;
 #ifdef _EMISSION
   c += _EmissionColor.rgb;
 #endif
