@@ -312,46 +312,46 @@ engine::BoxCollider* Box(GameObject* go, const Box3& box) {
   return collider;
 }
 
-Dravo_WheelCollider* Wheel(const CarSpec& spec, const char* name, Transform* parent,
+Dravo_WheelCollider* Wheel(const CarSpec& design, const char* name, Transform* parent,
                            const Vector3& local) {
   GameObject* go = Child(name, parent, local);
   go->SetTag(Dravo_CarController::kWheelTag);
   auto* wc = go->AddComponent<engine::WheelCollider>();
-  wc->radius = spec.wheelRadius;
-  wc->suspensionDistance = 2 * spec.builtTravel;
-  const float spring = spec.springPerKg * spec.mass;
+  wc->radius = design.wheelRadius;
+  wc->suspensionDistance = 2 * design.builtTravel;
+  const float spring = design.springPerKg * design.mass;
   wc->suspensionSpring = engine::JointSpring{spring, 0.07f * spring, 0.5f};
   wc->forceAppPointDistance = 0.15f;
   wc->wheelDampingRate = 1;
-  wc->forwardFriction = engine::WheelFrictionCurve{0.2f, spec.grip, 0.6f, 0.8f * spec.grip, 1};
-  wc->sidewaysFriction = engine::WheelFrictionCurve{0.2f, spec.grip, 0.5f, 0.8f * spec.grip, 1};
+  wc->forwardFriction = engine::WheelFrictionCurve{0.2f, design.grip, 0.6f, 0.8f * design.grip, 1};
+  wc->sidewaysFriction = engine::WheelFrictionCurve{0.2f, design.grip, 0.5f, 0.8f * design.grip, 1};
   return go->AddComponent<Dravo_WheelCollider>();
 }
 
 // A wheel anchor wearing the car's own wheel, so an unbuilt copy still shows wheels.
-Transform* WheelAnchor(const CarSpec& spec, const char* name, Transform* parent,
+Transform* WheelAnchor(const CarSpec& design, const char* name, Transform* parent,
                        const Vector3& local, bool rightSide) {
   Transform* anchor = Child(name, parent, local)->transform();
-  Transform* wheel = BuildWheelVisual(spec.wheelId, anchor);
+  Transform* wheel = BuildWheelVisual(design.wheelId, anchor);
   if (rightSide) wheel->SetLocalEulerAngles(Vector3(0, 180, 0));
   return anchor;
 }
 
-void Tune(const CarSpec& spec, Dravo_CarController* car) {
-  car->engineTorque = spec.engineTorque;
-  car->brakeTorque = spec.brakeTorque;
-  car->maxspeed = spec.maxspeed;
+void Tune(const CarSpec& design, Dravo_CarController* car) {
+  car->engineTorque = design.engineTorque;
+  car->brakeTorque = design.brakeTorque;
+  car->maxspeed = design.maxspeed;
   car->totalGears = 6;
-  car->steerAngle = spec.steerAngle;
-  car->highspeedsteerAngle = spec.highspeedSteerAngle;
+  car->steerAngle = design.steerAngle;
+  car->highspeedsteerAngle = design.highspeedSteerAngle;
   car->highspeedsteerAngleAtspeed = 110;
 }
 
-GameObject* BuildCar(const CarSpec& spec) {
-  GameObject* root = GameObject::CreateTemplate(spec.id);
+GameObject* BuildCar(const CarSpec& design) {
+  GameObject* root = GameObject::CreateTemplate(design.id);
   Transform* t = root->transform();
   auto* rigid = root->AddComponent<engine::Rigidbody>();
-  rigid->SetMass(spec.mass);
+  rigid->SetMass(design.mass);
   // The controller brings its own gravity step.
   rigid->SetUseGravity(false);
   rigid->SetAngularDrag(0.05f);
@@ -364,49 +364,49 @@ GameObject* BuildCar(const CarSpec& spec) {
   // 0: the body and its colliders.
   GameObject* shell = Child("Body", t);
   shell->SetTag(Dravo_CarController::kVehicleTag);
-  visual->meshColliders.emplace_back(Box(shell, spec.body));
+  visual->meshColliders.emplace_back(Box(shell, design.body));
   GameObject* cabin = Child("Cabin", shell->transform());
   cabin->SetTag(Dravo_CarController::kVehicleTag);
-  visual->meshColliders.emplace_back(Box(cabin, spec.cabin));
+  visual->meshColliders.emplace_back(Box(cabin, design.cabin));
 
   // 1: the wheel colliders, their tops one radius plus half the built travel above the ground.
-  const float wheelY = spec.wheelRadius + 0.5f * spec.builtTravel;
-  const float x = spec.halfTrack;
-  const Vector3 fl(-x, wheelY, spec.frontAxleZ), fr(x, wheelY, spec.frontAxleZ);
-  const Vector3 rl(-x, wheelY, spec.rearAxleZ), rr(x, wheelY, spec.rearAxleZ);
+  const float wheelY = design.wheelRadius + 0.5f * design.builtTravel;
+  const float x = design.halfTrack;
+  const Vector3 fl(-x, wheelY, design.frontAxleZ), fr(x, wheelY, design.frontAxleZ);
+  const Vector3 rl(-x, wheelY, design.rearAxleZ), rr(x, wheelY, design.rearAxleZ);
   Transform* wheels = Child("Wheel Colliders", t)->transform();
-  car->FrontLeftWheelCollider = Wheel(spec, "FrontLeftWheel", wheels, fl);
-  car->FrontRightWheelCollider = Wheel(spec, "FrontRightWheel", wheels, fr);
-  car->RearLeftWheelCollider = Wheel(spec, "RearLeftWheel", wheels, rl);
-  car->RearRightWheelCollider = Wheel(spec, "RearRightWheel", wheels, rr);
+  car->FrontLeftWheelCollider = Wheel(design, "FrontLeftWheel", wheels, fl);
+  car->FrontRightWheelCollider = Wheel(design, "FrontRightWheel", wheels, fr);
+  car->RearLeftWheelCollider = Wheel(design, "RearLeftWheel", wheels, rl);
+  car->RearRightWheelCollider = Wheel(design, "RearRightWheel", wheels, rr);
 
   // 2: the wheel anchors, front-left, front-right, rear-left, rear-right.
   Transform* models = Child("Wheel Models", t)->transform();
-  car->FrontLeftWheelTransform = WheelAnchor(spec, "FL", models, fl, false);
-  car->FrontRightWheelTransform = WheelAnchor(spec, "FR", models, fr, true);
-  car->RearLeftWheelTransform = WheelAnchor(spec, "RL", models, rl, false);
-  car->RearRightWheelTransform = WheelAnchor(spec, "RR", models, rr, true);
+  car->FrontLeftWheelTransform = WheelAnchor(design, "FL", models, fl, false);
+  car->FrontRightWheelTransform = WheelAnchor(design, "FR", models, fr, true);
+  car->RearLeftWheelTransform = WheelAnchor(design, "RL", models, rl, false);
+  car->RearRightWheelTransform = WheelAnchor(design, "RR", models, rr, true);
   visual->wheelPositions = {car->FrontLeftWheelTransform, car->FrontRightWheelTransform,
                             car->RearLeftWheelTransform, car->RearRightWheelTransform};
 
   // 3: the centre of mass.
-  car->COM = Child("COM", t, spec.centreOfMass)->transform();
+  car->COM = Child("COM", t, design.centreOfMass)->transform();
 
   // 4: the driver's door on the left: where the driver stands, and the pivot whose child 0 is
   // the door.
-  const float side = spec.body.size.x / 2;
-  const float doorZ = spec.cabin.center.z + spec.cabin.size.z / 2;
+  const float side = design.body.size.x / 2;
+  const float doorZ = design.cabin.center.z + design.cabin.size.z / 2;
   GameObject* door = Child("Door", t);
   Child("Stand Point", door->transform(), Vector3(-side - 0.7f, 0, doorZ - 0.6f));
   GameObject* pivot =
-      Child("Door Pivot", door->transform(), Vector3(-side, spec.body.center.y, doorZ));
+      Child("Door Pivot", door->transform(), Vector3(-side, design.body.center.y, doorZ));
   Child("Door Panel", pivot->transform(), Vector3(0, 0, -0.55f));
 
   // 5: the car's sound sources are made under this one.
   Child(Dravo_CarController::kAllAudioSourcesName, t);
 
   // 6: the lock anchor over the roof; the lock marker shows while the car is locked.
-  const float roof = spec.cabin.center.y + spec.cabin.size.y / 2;
+  const float roof = design.cabin.center.y + design.cabin.size.y / 2;
   auto* lock = root->AddComponent<CarComponent>();
   GameObject* lockAnchor = Child("Lock Position", t, Vector3(0, roof - 1.0f, 0));
   lock->SetLockPosition(lockAnchor->transform());
@@ -416,27 +416,27 @@ GameObject* BuildCar(const CarSpec& spec) {
   lock->lockGO = marker;
 
   auto* keeper = root->AddComponent<CarCustomizeKeeper>();
-  keeper->property->wheelId = spec.wheelId;
-  keeper->property->mainColor = spec.paint;
+  keeper->property->wheelId = design.wheelId;
+  keeper->property->mainColor = design.paint;
 
   auto* shop = root->AddComponent<CarCommonData>();
-  shop->name = spec.displayName;
-  shop->priceCash = spec.priceCash;
-  shop->priceDiamond = spec.priceDiamond;
-  shop->priceAds = spec.priceAds;
+  shop->name = design.displayName;
+  shop->priceCash = design.priceCash;
+  shop->priceDiamond = design.priceDiamond;
+  shop->priceAds = design.priceAds;
   shop->carPropertyData =
-      engine::Resources::Load<CarPropertyData>(std::string(spec.id) + "_property");
+      engine::Resources::Load<CarPropertyData>(std::string(design.id) + "_property");
 
-  Tune(spec, car);
+  Tune(design, car);
   return root;
 }
 
-std::unique_ptr<engine::ScriptableObject> BuildStats(const CarSpec& spec) {
+std::unique_ptr<engine::ScriptableObject> BuildStats(const CarSpec& design) {
   auto stats = std::make_unique<CarPropertyData>();
-  stats->speed = spec.statSpeed;
-  stats->acceleration = spec.statAcceleration;
-  stats->handling = spec.statHandling;
-  stats->braking = spec.statBraking;
+  stats->speed = design.statSpeed;
+  stats->acceleration = design.statAcceleration;
+  stats->handling = design.statHandling;
+  stats->braking = design.statBraking;
   return stats;
 }
 
@@ -445,17 +445,17 @@ std::unique_ptr<engine::ScriptableObject> BuildStats(const CarSpec& spec) {
 const std::vector<CarPromise>& CarPromises() {
   static const std::vector<CarPromise> promises = [] {
     std::vector<CarPromise> out;
-    for (const CarSpec& spec : kCars) out.push_back({spec.id, spec.zeroTo100Seconds});
+    for (const CarSpec& design : kCars) out.push_back({design.id, design.zeroTo100Seconds});
     return out;
   }();
   return promises;
 }
 
 void RegisterCarTemplates() {
-  for (const CarSpec& spec : kCars) {
-    engine::Resources::RegisterAsset(std::string(spec.id) + "_property",
-                                     [&spec] { return BuildStats(spec); });
-    engine::Resources::RegisterTemplate(spec.id, [&spec] { return BuildCar(spec); });
+  for (const CarSpec& design : kCars) {
+    engine::Resources::RegisterAsset(std::string(design.id) + "_property",
+                                     [&design] { return BuildStats(design); });
+    engine::Resources::RegisterTemplate(design.id, [&design] { return BuildCar(design); });
   }
 }
 
