@@ -3,19 +3,23 @@
 #include <memory>
 
 #include "content/car_templates.h"
+#include "content/characters/character_looks.h"
 #include "content/wheel_templates.h"
 #include "foundation/catalogue/archive_asset_collection.h"
 #include "foundation/profile/actor_data.h"
+#include "platform/assets/asset_catalogue.h"
 #include "platform/assets/resources.h"
 
 namespace tervane::content {
 namespace {
 
-ActorData1 Actor(const char* id, int priceAds) {
+ActorData1 Actor(const std::string& id) {
   ActorData1 actor;
   actor.actorId = id;
-  actor.priceAds = priceAds;
-  // The characters' templates are not in the game yet: their references stay invalid.
+  actor.priceAds = CharacterPriceAds(id);
+  // Registered with the characters' content; an invalid key if this id has no template.
+  actor.actorReference =
+      engine::AssetReferenceGameObject(engine::AssetCatalogue::GuidOf(CharacterTemplateName(id)));
   return actor;
 }
 
@@ -25,14 +29,18 @@ std::unique_ptr<engine::ScriptableObject> BuildCatalogue() {
     catalogue->cars.emplace_back(engine::Resources::LoadTemplate(car.id));
   for (const std::string& id : WheelTemplateNames())
     catalogue->wheels.emplace_back(engine::Resources::LoadTemplate(id));
-  const auto& starters = ActorData::unlockedActorId;
-  for (const std::string& id : starters) catalogue->actorDatas.push_back(Actor(id.c_str(), 0));
-  catalogue->actorDatas.push_back(Actor(ActorData::chimpActorId, kChimpPriceAds));
-  catalogue->actorDatas.push_back(Actor(kPilotActorId, 0));
+  for (const std::string& id : ActorData::unlockedActorId)
+    catalogue->actorDatas.push_back(Actor(id));
+  catalogue->actorDatas.push_back(Actor(ActorData::chimpActorId));
+  catalogue->actorDatas.push_back(Actor(kPilotActorId));
   return catalogue;
 }
 
 }  // namespace
+
+int CharacterPriceAds(std::string_view actorId) {
+  return actorId == ActorData::chimpActorId ? kChimpPriceAds : 0;
+}
 
 void RegisterCatalogueContent() {
   engine::Resources::RegisterAsset(ArchiveAssetCollection::kAssetName, BuildCatalogue);

@@ -3,8 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "character/actor_common_data.h"
+#include "character/animation_event_receiver.h"
+#include "character/ik_driver_animate_proxy.h"
+#include "character/tps_config.h"
+#include "content/catalogue_content.h"
 #include "content/characters/humanoid_animations.h"
 #include "platform/anim/animator.h"
+#include "platform/assets/asset_catalogue.h"
 #include "platform/assets/resources.h"
 #include "platform/core/transform.h"
 #include "platform/math/quaternion_math.h"
@@ -25,6 +31,12 @@ constexpr const char* kBodyShader = "Tervane/VertexColor";
 // Vertices of a limb this close to its upper joint (as a share of its length) blend with the
 // parent bone, so elbows and knees bend smoothly.
 constexpr float kJointBlend = 0.18f;
+// Head radius of the standard build; the look's headSize scales it.
+constexpr float kHeadRadius = 0.13f;
+// The walking capsule's radius for the standard shoulders.
+constexpr float kCapsuleRadius = 0.22f;
+// The camera looks at a point this far above the neck.
+constexpr float kLookTargetAboveNeck = 0.05f;
 
 // The body being assembled: vertices in the character's rest space with colours and weights.
 struct BodyBuilder {
@@ -169,7 +181,7 @@ engine::MeshPtr BuildBody(const CharacterLook& look, engine::Transform* root,
   // Neck and head.
   body.Add(engine::MeshBuilder::Cylinder(0.05f, 0.12f, 8), At(P(B::Neck) + Vector3(0, 0.04f, 0)),
            look.skin, I(B::Neck));
-  const float hr = 0.13f * s.headSize;
+  const float hr = kHeadRadius * s.headSize;
   const Vector3 hc = P(B::Head) + Vector3(0, hr * 0.9f, 0.01f);
   const Color face = look.headStyle == HeadStyle::Mask ? look.head : look.skin;
   body.Add(engine::MeshBuilder::Sphere(hr, 14, 10), At(hc), face, I(B::Head));
@@ -252,8 +264,12 @@ const CharacterLook& LookFor(const char* actorId) {
   return kLooks.front();
 }
 
+std::string CharacterTemplateName(std::string_view actorId) {
+  return "Humanoid_" + std::string(actorId);
+}
+
 std::string CharacterTemplateName(const CharacterLook& look) {
-  return std::string("Humanoid_") + look.actorId;
+  return CharacterTemplateName(look.actorId);
 }
 
 engine::GameObject* BuildCharacter(const CharacterLook& look, bool asTemplate) {
@@ -276,14 +292,37 @@ engine::GameObject* BuildCharacter(const CharacterLook& look, bool asTemplate) {
   animator->avatar = engine::Resources::Load<engine::Avatar>(kHumanoidAvatarName);
   animator->runtimeAnimatorController =
       engine::Resources::Load<engine::AnimatorController>(kHumanoidControllerName);
+
+  // What the mode reads when the player picks this character.
+  auto* common = root->AddComponent<ActorCommonData>();
+  common->actorId = look.actorId;
+  common->priceAds = CharacterPriceAds(look.actorId);
+  root->AddComponent<AnimationEventReceiver>();
+  root->AddComponent<IKDriverAnimateProxy>();
+  const Vector3 neck = RestPosition(t, B::Neck);
+  engine::GameObject* lookTarget = engine::GameObject::Create(kCameraLookTargetName, t);
+  lookTarget->transform()->SetLocalPosition(Vector3(0, neck.y + kLookTargetAboveNeck, 0));
+  auto* config = root->AddComponent<TPSConfig>();
+  config->skinnedMeshRenderers = {skin};
+  config->animator = animator;
+  // In the character's own units: the root's scale applies to the capsule as to the body.
+  const float headTop = RestPosition(t, B::Head).y + kHeadRadius * look.build.headSize * 1.9f;
+  config->collisionHeight = headTop;
+  config->collisonRadius = kCapsuleRadius * look.build.shoulderWidth;
+  config->cameraLookTarget = lookTarget->transform();
+  config->actorCommonData = common;
+
   t->SetLocalScale(Vector3(look.height));
   return root;
 }
 
 void RegisterCharacterContent() {
-  for (const CharacterLook& look : kLooks)
-    engine::Resources::RegisterTemplate(CharacterTemplateName(look),
-                                        [&look] { return BuildCharacter(look, true); });
+  for (const CharacterLook& look : kLooks) {
+    auto build = [&look] { return BuildCharacter(look, true); };
+    engine::Resources::RegisterTemplate(CharacterTemplateName(look), build);
+    engine::AssetCatalogue::RegisterTemplate("", CharacterTemplateName(look), build,
+                                             {kCharacterLabel});
+  }
 }
 
 }  // namespace tervane::content

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "character/animation_event_receiver.h"
+#include "character/ik_driver_animate_proxy.h"
+#include "character/tps_controller.h"
 #include "content/characters/humanoid_rig.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
@@ -18,6 +21,9 @@ using engine::AnimationClip;
 using engine::HumanBone;
 using engine::Vector3;
 using B = HumanBone;
+
+// The component whose weights the entry clip drives.
+constexpr const char* kIKProxyType = IKDriverAnimateProxy::StaticTypeName();
 
 // A bone's turn from the T-pose, in degrees (the engine's Euler order). For the arms: z lowers the
 // left arm (raises the right), y swings the left arm forward (the right one back); for the legs x
@@ -180,8 +186,8 @@ std::unique_ptr<engine::ScriptableObject> Build(const std::string& state) {
           {{B::LeftUpperArm, {0, 15, 20}}, {B::LeftLowerArm, {0, 25, 0}}, {B::Hips, {0, -35, 0}}}},
          {1.7f, {{B::Hips, {0, -35, 0}}}}});
     auto* c = static_cast<AnimationClip*>(clip.get());
-    c->AddEvent({0.45f, kOpenDoorEvent, 0});  // the door follows the hand
-    c->AddEvent({1.35f, kOpenDoorEvent, 1});  // and stays
+    c->AddEvent({0.45f, AnimationEventReceiver::kOpenDoorEvent, 0});  // the door follows the hand
+    c->AddEvent({1.35f, AnimationEventReceiver::kOpenDoorEvent, 1});  // and stays
     auto weight = [](float peak) {
       return engine::AnimationCurve(
           {{0, 0, 0, 0}, {0.35f, peak, 0, 0}, {1.35f, peak, 0, 0}, {1.7f, 0, 0, 0}});
@@ -203,8 +209,8 @@ std::unique_ptr<engine::ScriptableObject> Build(const std::string& state) {
          {1.1f, seated, {0, -0.42f, 0.05f}},
          {1.8f, seated, {0, -0.42f, 0.05f}}});
     auto* c = static_cast<AnimationClip*>(clip.get());
-    c->AddEvent({1.25f, kCloseDoorEvent, 0});
-    c->AddEvent({1.75f, kEnterCarDoneEvent, 0});
+    c->AddEvent({1.25f, AnimationEventReceiver::kCloseDoorEvent, 0});
+    c->AddEvent({1.75f, AnimationEventReceiver::kEnterCarDoneEvent, 0});
     c->SetFloatCurve("", kIKProxyType, "weightDriveHips",
                      engine::AnimationCurve({{0, 0, 0, 0}, {1.1f, 1, 0, 0}, {1.8f, 1, 0, 0}}));
     c->SetFloatCurve("", kIKProxyType, "weightDoorLeftArm",
@@ -223,7 +229,8 @@ std::unique_ptr<engine::ScriptableObject> Build(const std::string& state) {
           {{B::Hips, {0, -45, 0}}, {B::LeftUpperLeg, {-50, 0, 0}}, {B::LeftLowerLeg, {50, 0, 0}}},
           {0, -0.15f, 0}},
          {1.5f, {}}});
-    static_cast<AnimationClip*>(clip.get())->AddEvent({1.45f, kExitCarDoneEvent, 0});
+    static_cast<AnimationClip*>(clip.get())
+        ->AddEvent({1.45f, AnimationEventReceiver::kExitCarDoneEvent, 0});
     return clip;
   }
   // The dances: loops whose moves read at a distance.
@@ -381,21 +388,21 @@ std::unique_ptr<engine::ScriptableObject> BuildController() {
   using engine::AnimatorParameterType;
   auto c = std::make_unique<engine::AnimatorController>();
   c->name = kHumanoidControllerName;
-  c->AddParameter(kSpeedParameter, AnimatorParameterType::Float);
-  c->AddParameter(kMotionSpeedParameter, AnimatorParameterType::Float);
+  c->AddParameter(TPSController::kSpeedParameter, AnimatorParameterType::Float);
+  c->AddParameter(TPSController::kMotionSpeedParameter, AnimatorParameterType::Float);
   c->parameters.back().defaultFloat = 1;
   c->AddParameter(kFallBlendParameter, AnimatorParameterType::Float);
-  c->AddParameter(kFallParameter, AnimatorParameterType::Bool);
+  c->AddParameter(TPSController::kFallParameter, AnimatorParameterType::Bool);
   c->AddParameter(kEnterCarTrigger, AnimatorParameterType::Trigger);
   c->AddParameter(kExitCarTrigger, AnimatorParameterType::Trigger);
 
   engine::AnimatorControllerLayer& base = c->AddLayer("Base Layer");
   auto move = std::make_shared<engine::BlendTree>();
-  move->parameter = kSpeedParameter;
+  move->parameter = TPSController::kSpeedParameter;
   move->children = {
       {Clip("Idle"), 0, 1}, {Clip("Walk"), kWalkSpeed, 1}, {Clip("Run"), kRunSpeed, 1}};
   const int moveState = c->AddBlendTreeState(base, kMoveState, move);
-  base.states[moveState].speedParameter = kMotionSpeedParameter;
+  base.states[moveState].speedParameter = TPSController::kMotionSpeedParameter;
   base.defaultState = moveState;
   c->AddState(base, kTPoseState, Clip(kTPoseState));
   auto fall = std::make_shared<engine::BlendTree>();
@@ -414,10 +421,10 @@ std::unique_ptr<engine::ScriptableObject> BuildController() {
   exit.conditions = {{AnimatorConditionMode::If, kExitCarTrigger, 0}};
   base.anyStateTransitions.push_back(exit);
   auto toFall = To(fallState, 0.15f);
-  toFall.conditions = {{AnimatorConditionMode::If, kFallParameter, 0}};
+  toFall.conditions = {{AnimatorConditionMode::If, TPSController::kFallParameter, 0}};
   base.states[moveState].transitions.push_back(toFall);
   auto upAgain = To(moveState, 0.3f);
-  upAgain.conditions = {{AnimatorConditionMode::IfNot, kFallParameter, 0}};
+  upAgain.conditions = {{AnimatorConditionMode::IfNot, TPSController::kFallParameter, 0}};
   base.states[fallState].transitions.push_back(upAgain);
   auto seat = To(enterCar, 0.15f);
   seat.hasExitTime = true;

@@ -11,11 +11,8 @@ namespace tervane::content {
 inline constexpr const char* kHumanoidAvatarName = "HumanoidAvatar";
 inline constexpr const char* kHumanoidControllerName = "HumanoidController";
 
-// Parameters.
-inline constexpr const char* kSpeedParameter = "Speed";
-inline constexpr const char* kMotionSpeedParameter = "MotionSpeed";
+// Parameters besides the walk's own ("Speed", "MotionSpeed", "Fall": TPSController).
 inline constexpr const char* kFallBlendParameter = "FallBlend";
-inline constexpr const char* kFallParameter = "Fall";
 inline constexpr const char* kEnterCarTrigger = "EnterCar";
 inline constexpr const char* kExitCarTrigger = "ExitCar";
 
@@ -31,13 +28,8 @@ inline constexpr const char* kDanceStates[] = {"YmcaDance",    "Victory", "Snake
                                                "ChickenDance", "Happy",   "Excited",
                                                "Clapping",     "Cheering"};
 
-// The events the entry and exit clips call on the character's animator object.
-inline constexpr const char* kOpenDoorEvent = "AnimationEvent_OpenDoor";
-inline constexpr const char* kCloseDoorEvent = "AnimationEvent_CloseDoor";
-inline constexpr const char* kEnterCarDoneEvent = "AnimationEvent_OnEnterCarDone";
-inline constexpr const char* kExitCarDoneEvent = "AnimationEvent_OnExitCarDone";
-// The component of the character whose six IK weights the entry clip drives, and the fields.
-inline constexpr const char* kIKProxyType = "IKDriverAnimateProxy";
+// The entry and exit clips call AnimationEventReceiver's events by name and drive the six
+// weights of the character's IKDriverAnimateProxy.
 
 // Walking and running speeds (m/s) at which the clips' feet match the ground.
 inline constexpr float kWalkSpeed = 2.0f;

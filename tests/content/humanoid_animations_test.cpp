@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "character/animation_event_receiver.h"
+#include "character/ik_driver_animate_proxy.h"
+#include "character/tps_controller.h"
 #include "content/characters/humanoid_rig.h"
 #include "platform/anim/animator.h"
 #include "platform/assets/resources.h"
@@ -19,20 +22,23 @@ namespace {
 using engine::Animator;
 using engine::HumanBone;
 
-// Takes the place of the character's IK proxy, whose weights the entry clip drives.
-class IKDriverAnimateProxy : public engine::Component {
-  ENGINE_COMPONENT(IKDriverAnimateProxy)
+constexpr const char* kSpeedParameter = TPSController::kSpeedParameter;
+constexpr const char* kMotionSpeedParameter = TPSController::kMotionSpeedParameter;
+constexpr const char* kFallParameter = TPSController::kFallParameter;
+constexpr const char* kOpenDoorEvent = AnimationEventReceiver::kOpenDoorEvent;
+constexpr const char* kCloseDoorEvent = AnimationEventReceiver::kCloseDoorEvent;
+constexpr const char* kEnterCarDoneEvent = AnimationEventReceiver::kEnterCarDoneEvent;
+constexpr const char* kExitCarDoneEvent = AnimationEventReceiver::kExitCarDoneEvent;
+
+// Watches the character's IK proxy, whose weights the entry clip drives.
+class ProxyWatch : public engine::Component {
+  ENGINE_COMPONENT(ProxyWatch)
  public:
-  float weight = 1, weightDriveHips = 0, weightDriveLeftArm = 0, weightDriveRightArm = 0,
-        weightDoorSpine = 0, weightDoorLeftArm = 0;
   float peakLeftArm = 0;
-  void Fields(engine::FieldVisitor& v) override {
-    v("weight", weight)("weightDriveHips", weightDriveHips)("weightDriveLeftArm",
-                                                            weightDriveLeftArm);
-    v("weightDriveRightArm", weightDriveRightArm)("weightDoorSpine", weightDoorSpine);
-    v("weightDoorLeftArm", weightDoorLeftArm);
+  void LateUpdate() override {
+    if (auto* proxy = GetComponent<IKDriverAnimateProxy>())
+      peakLeftArm = std::max(peakLeftArm, proxy->weightDriveLeftArm);
   }
-  void LateUpdate() override { peakLeftArm = std::max(peakLeftArm, weightDriveLeftArm); }
 };
 
 // Records the car-door events in the order they arrive.
@@ -60,6 +66,7 @@ class HumanoidTest : public ::testing::Test {
     root = engine::GameObject::Create("Character");
     BuildSkeleton(root->transform(), {});
     proxy = root->AddComponent<IKDriverAnimateProxy>();
+    watch = root->AddComponent<ProxyWatch>();
     log = root->AddComponent<EventLog>();
     animator = root->AddComponent<Animator>();
     animator->avatar = engine::Resources::Load<engine::Avatar>(kHumanoidAvatarName);
@@ -74,6 +81,7 @@ class HumanoidTest : public ::testing::Test {
 
   engine::GameObject* root = nullptr;
   IKDriverAnimateProxy* proxy = nullptr;
+  ProxyWatch* watch = nullptr;
   EventLog* log = nullptr;
   Animator* animator = nullptr;
 };
@@ -106,7 +114,7 @@ TEST_F(HumanoidTest, EnteringTheCarCallsTheDoorEventsInOrderAndDrivesTheIKWeight
       std::string(kCloseDoorEvent) + "(0)", std::string(kEnterCarDoneEvent) + "(0)"};
   EXPECT_EQ(log->calls, want);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(kEnterCarState)) << "stays seated";
-  EXPECT_GT(proxy->peakLeftArm, 0.9f) << "the arm followed the door handle";
+  EXPECT_GT(watch->peakLeftArm, 0.9f) << "the arm followed the door handle";
   EXPECT_FLOAT_EQ(proxy->weightDriveHips, 1);
 
   log->calls.clear();
