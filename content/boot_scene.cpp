@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/autoplay_overlay.h"
+#include "content/cameras/chase_camera_rig.h"
 #include "content/characters/character_line_up.h"
 #include "content/levels/level_autoplay.h"
 #include "content/scene_view.h"
@@ -13,7 +14,6 @@
 #include "foundation/profile/user_data.h"
 #include "platform/app/application.h"
 #include "platform/assets/resources.h"
-#include "platform/audio/audio_listener.h"
 #include "platform/core/core.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
@@ -45,16 +45,13 @@ class BootAutoplay : public engine::Component {
     engine::GameObject* go = engine::Instantiate(engine::Resources::LoadTemplate(kCar9TemplateName),
                                                  start, engine::Quaternion(1, 0, 0, 0));
     car_ = go ? go->GetComponent<Dravo_CarController>() : nullptr;
-    // The ear rides behind the car, where a chase view would be, so its engine is heard close.
-    listener_ = engine::GameObject::Create("Audio Listener")->transform();
-    listener_->gameObject()->AddComponent<engine::AudioListener>();
     StageTheTestGround();
     if (!car_) {
       engine::Log::Error("autoplay: the car template could not be placed");
       return;
     }
     DressCarWhenBare(go);
-    FollowView::Create(go->transform());
+    CreateChaseCamera(car_.get());
   }
 
   // The five characters waiting inside the ring, seen in a corner over the follow view.
@@ -68,16 +65,6 @@ class BootAutoplay : public engine::Component {
     view->transform()->SetPosition(kLineUpCentre + engine::Vector3(0, 1.7f, 8));
     view->transform()->SetRotation(engine::Quat::LookRotation(
         kLineUpCentre + engine::Vector3(0, 0.9f, 0) - view->transform()->position()));
-  }
-
-  void LateUpdate() override {
-    Dravo_CarController* car = car_.get();
-    engine::Transform* ear = listener_.get();
-    if (!car || !ear) return;
-    engine::Transform* t = car->transform();
-    ear->SetPositionAndRotation(
-        t->position() - t->forward() * kEarBehind + engine::Vector3(0, kEarAbove, 0),
-        t->rotation());
   }
 
   void Update() override {
@@ -109,10 +96,7 @@ class BootAutoplay : public engine::Component {
 
  private:
   static constexpr engine::Vector3 kLineUpCentre{0, 0, 0};
-  static constexpr float kEarBehind = 6;
-  static constexpr float kEarAbove = 2.5f;
   engine::Ref<Dravo_CarController> car_;
-  engine::Ref<engine::Transform> listener_;
 };
 
 void BuildBoot(engine::Scene&) {

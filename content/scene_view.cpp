@@ -174,33 +174,4 @@ void DressCarWhenBare(GameObject* car) {
       Visual("Wheel", m, tyre, rubber, Vector3(x, 0.36f, z), engine::Quat::Euler(0, 0, 90));
 }
 
-FollowView* FollowView::Create(engine::Transform* target) {
-  GameObject* go = GameObject::Create("Main Camera");
-  go->SetTag(engine::Camera::kMainCameraTag);
-  auto* cam = go->AddComponent<engine::Camera>();
-  cam->fieldOfView = 55;
-  cam->nearClipPlane = 0.3f;
-  cam->farClipPlane = 600;
-  auto* view = go->AddComponent<FollowView>();
-  view->target = target;
-  return view;
-}
-
-void FollowView::LateUpdate() {
-  engine::Transform* t = target.get();
-  if (!t) return;
-  Vector3 flatForward = t->forward();
-  flatForward.y = 0;
-  flatForward = engine::Vec3::Normalize(flatForward);
-  if (flatForward == Vector3(0)) flatForward = Vector3(0, 0, 1);
-  const Vector3 wanted = t->position() - flatForward * distance + Vector3(0, height, 0);
-  const float dt = engine::Time::deltaTime();
-  Vector3 p = !placed_ || dt <= 0 ? wanted
-                                  : engine::Vec3::SmoothDamp(transform()->position(), wanted,
-                                                             velocity_, smoothTime, 1e6f, dt);
-  placed_ = true;
-  transform()->SetPosition(p);
-  transform()->LookAt(t->position() + Vector3(0, lookHeight, 0));
-}
-
 }  // namespace tervane::content

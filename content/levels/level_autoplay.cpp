@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "content/cameras/chase_camera_rig.h"
+#include "content/scene_view.h"
 #include "content/vehicle_content.h"
 #include "modes/track_data_manager.h"
 #include "modes/track_game_play.h"
@@ -13,11 +15,9 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/math/mathf.h"
-#include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "vehicles/cameras/dravo_camera.h"
 #include "vehicles/dravo_car_controller.h"
 
 namespace tervane::content {
@@ -31,12 +31,6 @@ constexpr float kReportSeconds = 2;
 // Cars are dropped this far above the deck and settle on their wheels.
 constexpr float kDropHeight = 0.3f;
 constexpr float kMaxLateralOffset = 4;
-// Where the camera rides: behind, above, and the point it looks at ahead of the car.
-constexpr float kCameraBack = 11;
-constexpr float kCameraUp = 5.5f;
-constexpr float kCameraLookAhead = 6;
-// Share of the gap to its target pose the camera closes per second.
-constexpr float kCameraFollow = 4;
 // Further than this from its path point, the car has left the course.
 constexpr float kLostDistance = 40;
 }  // namespace
@@ -104,11 +98,7 @@ void LevelAutoplay::Start() {
   else
     catalogue->GetRampLevel(index, load_);
   manager_ = engine::GameObject::Create("TrackGamePlay")->AddComponent<TrackGamePlay>();
-  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
-  eye->SetTag(engine::Camera::kMainCameraTag);
-  camera_ = eye->AddComponent<engine::Camera>();
-  camera_->fieldOfView = 60;
-  camera_->farClipPlane = 1500;
+  chase_ = CreateChaseCamera();
 }
 
 void LevelAutoplay::Update() {
@@ -131,34 +121,20 @@ void LevelAutoplay::Update() {
   Drive();
 }
 
-void LevelAutoplay::LateUpdate() {
-  Dravo_CarController* car = car_.get();
-  engine::Camera* camera = camera_.get();
-  if (!car || !camera) return;
-  const engine::Transform* t = car->transform();
-  // Level with the car's heading, so the view does not roll with the body.
-  engine::Vector3 heading = t->forward();
-  heading.y = 0;
-  heading = engine::Vec3::Normalize(heading);
-  if (heading == engine::Vector3(0)) heading = engine::Vec3::forward;
-  const engine::Vector3 target =
-      t->position() - heading * kCameraBack + engine::Vector3(0, kCameraUp, 0);
-  engine::Transform* eye = camera->transform();
-  const bool first = !placed_;
-  const float share =
-      first ? 1.0f : engine::Mathf::Clamp01(kCameraFollow * engine::Time::deltaTime());
-  eye->SetPosition(engine::Vec3::Lerp(eye->position(), target, share));
-  const engine::Vector3 look =
-      t->position() + heading * kCameraLookAhead + engine::Vector3(0, 1, 0);
-  eye->SetRotation(engine::Quat::LookRotation(look - eye->position()));
-  placed_ = true;
-}
-
 void LevelAutoplay::Restart() {
   if (car_) engine::Destroy(car_->gameObject());
   car_ = PlaceCarOnStart(*level_, *manager_, kAutoplaySlot, 0);
   startTime_ = engine::Time::time();
-  if (!car_) engine::Log::Error("autoplay: the car could not be placed");
+  if (!car_) {
+    engine::Log::Error("autoplay: the car could not be placed");
+    return;
+  }
+  DressCarWhenBare(car_->gameObject());
+  if (DravoCamera* chase = chase_.get()) {
+    chase->SetTarget(car_.get());
+    chase->ResetState();
+    chase->Blend(car_->transform()->forward());
+  }
 }
 
 void LevelAutoplay::Drive() {

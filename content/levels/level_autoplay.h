@@ -9,12 +9,9 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
-namespace engine {
-class Camera;
-}
-
 namespace tervane {
 class Dravo_CarController;
+class DravoCamera;
 class TrackGamePlay;
 class TrackLevel;
 }  // namespace tervane
@@ -42,8 +39,6 @@ class LevelAutoplay : public engine::Component {
 
   void Start() override;
   void Update() override;
-  // The camera rides behind and above the car, looking a little ahead of it.
-  void LateUpdate() override;
 
  private:
   void Drive();
@@ -53,9 +48,8 @@ class LevelAutoplay : public engine::Component {
   engine::Ref<TrackLevel> level_;
   engine::Ref<TrackGamePlay> manager_;
   engine::Ref<Dravo_CarController> car_;
-  engine::Ref<engine::Camera> camera_;
+  engine::Ref<DravoCamera> chase_;
   float startTime_ = 0;
-  bool placed_ = false;
   int laps_ = 0;
 };
 
