@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "content/cameras/chase_camera_rig.h"
 #include "content/register_content.h"
 #include "content/scene_view.h"
 #include "content/vehicle_content.h"
@@ -17,6 +18,7 @@
 #include "platform/math/quaternion_math.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/render.h"
+#include "vehicles/dravo_car_controller.h"
 
 using namespace engine;
 
@@ -81,7 +83,7 @@ void BM_TestRingFrame(benchmark::State& state) {
       Instantiate(Resources::LoadTemplate(tervane::content::kCar9TemplateName),
                   Vector3(tervane::content::kBankedTrackRadius, 1.5f, 0), Quat::identity);
   tervane::content::DressCarWhenBare(car);
-  tervane::content::FollowView::Create(car->transform());
+  tervane::content::CreateChaseCamera(car->GetComponent<tervane::Dravo_CarController>());
   Engine::RunFrames(30);
   std::vector<Color32> px;
   for (auto _ : state) {

@@ -19,11 +19,16 @@ namespace {
 constexpr float kFieldOfView = 60;
 constexpr float kNearClip = 0.3f;
 constexpr float kFarClip = 1500;
+// Lower and a little closer than the rig's defaults: the view looks at the car's wheels, so this
+// keeps the horizon and the sky in the top of the picture.
+constexpr float kChaseDistance = 6;
+constexpr float kChaseHeight = 2.1f;
 
-// Down and back up with a little overshoot: the camera dips on a landing and settles.
+// Out and back with a little overshoot: the camera bounces on a landing and settles. It starts
+// above 0, since the bounce's size is divided by its first value.
 engine::AnimationCurve LandingSpring() {
   engine::AnimationCurve curve;
-  curve.AddKey(0, 0);
+  curve.AddKey(0, 0.35f);
   curve.AddKey(0.18f, 1);
   curve.AddKey(0.5f, -0.25f);
   curve.AddKey(0.8f, 0.06f);
@@ -40,8 +45,8 @@ engine::ParticleSystem* CreateWindStreaks() {
   wind->main.startLifetime = engine::MinMaxCurve(0.45f, 0.7f);
   wind->main.startSpeed = engine::MinMaxCurve(38, 52);
   wind->main.startSize = engine::MinMaxCurve(0.03f, 0.06f);
-  wind->main.startColor = engine::MinMaxGradient(engine::Color(1, 1, 1, 0.25f),
-                                                 engine::Color(0.9f, 0.95f, 1, 0.5f));
+  wind->main.startColor =
+      engine::MinMaxGradient(engine::Color(1, 1, 1, 0.25f), engine::Color(0.9f, 0.95f, 1, 0.5f));
   wind->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
   wind->main.maxParticles = 200;
   wind->emission.rateOverTime = 0;
@@ -93,6 +98,8 @@ DravoCamera* CreateChaseCamera(Dravo_CarController* car) {
   chase->onAirClampPitch = {-25, 35};
   chase->underWaterClampPitch = {-50, 50};
   chase->shakeSpringCurve = LandingSpring();
+  chase->distance = kChaseDistance;
+  chase->height = kChaseHeight;
   rig->SetActive(true);
   chase->SetCameraPosition(chase->side, chase->height, chase->distance);
 

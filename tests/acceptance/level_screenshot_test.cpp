@@ -39,10 +39,14 @@ TEST_P(LevelScreenshotTest, StartOfTheLevelIsDrawn) {
   EXPECT_EQ(p.width, 640);
   EXPECT_EQ(p.height, 360);
 
-  // The sky: the top rows are bright and bluer or redder than green (day, sea or sunset).
-  const unsigned char* sky = p.At(p.width / 2, 4);
-  EXPECT_GT(sky[0] + sky[1] + sky[2], 300);
-  EXPECT_TRUE(sky[2] > sky[1] || sky[0] > sky[1]);
+  // The sky: the top rows are bright and bluer or redder than green (day, sea or sunset), seen
+  // beside whatever gantry or rising road the chase view has in front of it.
+  bool sky = false;
+  for (int x = p.width / 10; x < p.width; x += p.width / 10) {
+    const unsigned char* c = p.At(x, 4);
+    sky |= c[0] + c[1] + c[2] > 300 && (c[2] > c[1] || c[0] > c[1]);
+  }
+  EXPECT_TRUE(sky);
 
   // Many colours, and some asphalt: a dark, nearly grey pixel in the lower half.
   std::set<int> colours;

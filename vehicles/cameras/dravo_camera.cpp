@@ -202,12 +202,13 @@ void DravoCamera::FingerLook(float dt) {
           remembered->second = touch.position;
         }
         break;
+      // A cancelled finger never ends, so it is forgotten too: kept, it would hold the
+      // recentring and the automatic pitch for good.
       case engine::TouchPhase::Ended:
+      case engine::TouchPhase::Canceled:
         if (remembered != previousTouchPoints.end()) previousTouchPoints.erase(remembered);
         break;
-      // A cancelled finger keeps its entry (and so holds the recentring) until it ends.
       case engine::TouchPhase::Stationary:
-      case engine::TouchPhase::Canceled:
         break;
     }
   }
@@ -225,8 +226,8 @@ bool DravoCamera::ChaseDirection(const Dravo_CarController& car, float s) {
     // With little horizontal motion this looks along the car's right: the camera watches the
     // car from its left side.
     const Vector3 right = car.transform()->right();
-    targetForward = engine::Vec3::Normalize(
-        Vector3(right.x - velocity.x, 0.5f, right.z - velocity.z));
+    targetForward =
+        engine::Vec3::Normalize(Vector3(right.x - velocity.x, 0.5f, right.z - velocity.z));
     return true;
   }
   return false;
@@ -267,11 +268,9 @@ void DravoCamera::Follow(const Dravo_CarController& car, float s, float dt) {
     addedLookPitch += d * engine::Mathf::DeltaAngle(addedLookPitch, 0);
     float goal = 0;
     if (!applyGroundedNormal) {
-      const float climb =
-          targetForward.y > 0 ? kClimbWeight * targetForward.y : -targetForward.y;
+      const float climb = targetForward.y > 0 ? kClimbWeight * targetForward.y : -targetForward.y;
       goal = maxTargetSpeedLookPitch *
-             (kSpeedPitchSpeedShare *
-                  Clamp01((s - kSpeedPitchLowSpeed) / kSpeedPitchSpeedSpan) +
+             (kSpeedPitchSpeedShare * Clamp01((s - kSpeedPitchLowSpeed) / kSpeedPitchSpeedSpan) +
               climb);
     }
     speedLookPitch += Clamp01(kSpeedPitchRate * dt) * (goal - speedLookPitch);
@@ -280,16 +279,16 @@ void DravoCamera::Follow(const Dravo_CarController& car, float s, float dt) {
 
   if (applyGroundedNormal) {
     currentForward = engine::Vec3::Slerp(currentForward, targetForward, c);
-    groundedNormal = engine::Vec3::Slerp(
-        groundedNormal, car.groundedNormal,
-        1 - std::exp(-dt * rotationDamping * kGroundedNormalDamping));
+    groundedNormal =
+        engine::Vec3::Slerp(groundedNormal, car.groundedNormal,
+                            1 - std::exp(-dt * rotationDamping * kGroundedNormalDamping));
     return;
   }
   const Vector3 flat =
       engine::Vec3::Slerp(Horizontal(currentForward), Horizontal(targetForward), c);
   targetForward.y = engine::Mathf::Clamp(targetForward.y, kMinForwardY, kMaxForwardY);
-  currentForward = Vector3(flat.x, currentForward.y + d * (targetForward.y - currentForward.y),
-                           flat.z);
+  currentForward =
+      Vector3(flat.x, currentForward.y + d * (targetForward.y - currentForward.y), flat.z);
   currentForward = engine::Vec3::Normalize(currentForward);
 }
 
@@ -313,9 +312,8 @@ void DravoCamera::Fields(engine::FieldVisitor& v) {
   v("cameraPivotTransform", cameraPivotTransform)("windParticleSystem", windParticleSystem)(
       "collisionEnabled", collisionEnabled)("rotationDamping", rotationDamping)(
       "distance", distance)("side", side)("height", height)("onAirClampPitch", onAirClampPitch)(
-      "underWaterClampPitch", underWaterClampPitch)("maxTargetSpeedLookPitch",
-                                                    maxTargetSpeedLookPitch)(
-      "shakeSpringCurve", shakeSpringCurve);
+      "underWaterClampPitch", underWaterClampPitch)(
+      "maxTargetSpeedLookPitch", maxTargetSpeedLookPitch)("shakeSpringCurve", shakeSpringCurve);
 }
 
 }  // namespace tervane

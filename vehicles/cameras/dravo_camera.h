@@ -102,6 +102,7 @@ class DravoCamera : public engine::Component {
   float GetSpeedLookPitch() const { return speedLookPitch; }
   bool IsOnAir() const { return isOnAir; }
   bool IsWindPlaying() const { return isWindAvailable; }
+  const engine::Vector3& GetTargetForward() const { return targetForward; }
 
   void Awake() override;
   void OnDisable() override;
