@@ -8,6 +8,7 @@
 #include "content/cameras/chase_camera_rig.h"
 #include "content/characters/character_line_up.h"
 #include "content/levels/level_autoplay.h"
+#include "content/loading_screen.h"
 #include "content/scene_view.h"
 #include "content/vehicle_content.h"
 #include "foundation/profile/serialize_event_handler.h"
@@ -101,10 +102,13 @@ class BootAutoplay : public engine::Component {
 
 void BuildBoot(engine::Scene&) {
   AddProfileKeeper();
+  AddLoadingScreen();
   engine::GameObject* boot = engine::GameObject::Create("Boot");
   boot->AddComponent<AutoplayOverlay>();
   const std::string& level = engine::Application::options().level;
   if (level.empty()) {
+    // A level run goes straight into its level, as a mode scene would; only home starts up.
+    boot->AddComponent<StartUpScreen>();
     boot->AddComponent<BootAutoplay>();
     return;
   }

@@ -106,14 +106,22 @@ void RemoteConfigControl::FetchDataAsync() {
 
 void RemoteConfigControl::FetchComplete(TaskEnd end) {
   switch (end) {
-    case TaskEnd::Cancelled: engine::Log::Info(kFetchCanceledText); break;
-    case TaskEnd::Faulted: engine::Log::Info(kFetchErrorText); break;
-    case TaskEnd::Completed: engine::Log::Info(kFetchCompletedText); break;
+    case TaskEnd::Cancelled:
+      engine::Log::Info(kFetchCanceledText);
+      break;
+    case TaskEnd::Faulted:
+      engine::Log::Info(kFetchErrorText);
+      break;
+    case TaskEnd::Completed:
+      engine::Log::Info(kFetchCompletedText);
+      break;
   }
   engine::sdk::IRemoteConfig& config = engine::sdk::Sdk::remoteConfig();
   engine::sdk::RemoteConfigInfo info = config.info();
   switch (info.lastFetchStatus) {
-    case FetchStatus::Pending: engine::Log::Info(kFetchPendingText); break;
+    case FetchStatus::Pending:
+      engine::Log::Info(kFetchPendingText);
+      break;
     case FetchStatus::Failure:
       if (info.lastFetchFailureReason == FetchFailureReason::Throttled)
         engine::Log::Info(std::string(kFetchThrottledText) +

@@ -48,7 +48,8 @@ class RemoteConfigControl : public SingletonService<RemoteConfigControl> {
   static constexpr const char* kFetchThrottledText = "Fetch throttled until ";
   static constexpr const char* kFetchFailedText = "Fetch failed for unknown reason";
   // {0} is replaced by the fetch time.
-  static constexpr const char* kDataLoadedText = "Remote data loaded and ready (last fetch time {0}).";
+  static constexpr const char* kDataLoadedText =
+      "Remote data loaded and ready (last fetch time {0}).";
 
   // The settings, in the order they are registered with the service.
   static inline int interstitialAds_Interval = 30;

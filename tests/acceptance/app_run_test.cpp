@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "content/sdk_services.h"
 #include "platform/sdk/journal.h"
@@ -177,6 +178,39 @@ TEST(AppRun, HeadlessRunWritesTheServiceJournals) {
   EXPECT_EQ(ads.find(key.substr(0, 12)), std::string::npos);
   EXPECT_NE(ads.find(engine::sdk::Journal::Mask(key)), std::string::npos);
   EXPECT_NE(ads.find(R"("fromFile":true)"), std::string::npos);
+}
+
+// The lines of the run that contain one of the fragments, in the order they were printed.
+std::vector<std::string> PrintedSteps(const std::string& output,
+                                      const std::vector<std::string>& fragments) {
+  std::vector<std::string> steps;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    for (const std::string& f : fragments)
+      if (line.find(f) != std::string::npos) steps.push_back(f);
+  return steps;
+}
+
+TEST(AppRun, TheStartUpScreenOpensEveryRunAndFillsTheLogoFromTheSecondOn) {
+  std::string dir = FreshDataDir("start_up");
+  const std::vector<std::string> steps = {"Start-up screen up", "logo filling",
+                                          "logo full",          "fading into the autoplay view",
+                                          "Start-up done",      "Start-up screen gone"};
+  RunResult first = RunGame("--headless --frames 300 --data-dir " + dir);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(PrintedSteps(first.output, steps),
+            (std::vector<std::string>{"Start-up screen up", "fading into the autoplay view",
+                                      "Start-up done", "Start-up screen gone"}))
+      << first.output;
+  EXPECT_NE(first.output.find("Remote data loaded and ready"), std::string::npos) << first.output;
+
+  RunResult second = RunGame("--headless --frames 420 --data-dir " + dir);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(PrintedSteps(second.output, steps), steps) << second.output;
+  nlohmann::json prefs = nlohmann::json::parse(ReadFile(dir + "/prefs.json"), nullptr, false);
+  ASSERT_TRUE(prefs.is_object());
+  EXPECT_TRUE(prefs.contains("First_Open"));
+  EXPECT_TRUE(prefs.contains("levelRateData")) << "the fetched remote settings were cached";
 }
 
 }  // namespace

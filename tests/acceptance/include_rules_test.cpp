@@ -26,10 +26,11 @@ const Rule kRules[] = {
 };
 
 // The content catalogue answers questions about car templates, so it reads the car's own
-// components.
+// components; the start-up screen's forced first level sets the track mode's level index.
 const std::set<std::string> kAllowed = {
     "foundation/catalogue/archive_asset_collection.cpp -> vehicles/car_customize_keeper.h",
     "foundation/catalogue/game_utility.cpp -> vehicles/dravo_car_controller.h",
+    "foundation/loading/loading_ui_controller.cpp -> modes/track_game_play.h",
 };
 
 // The quoted path of an `#include "..."` line, or empty.

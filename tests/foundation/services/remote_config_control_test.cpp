@@ -9,7 +9,7 @@
 
 #include "platform/sdk/simulated_analytics.h"
 #include "platform/store/format.h"
-#include "tests/foundation/services/remote_settings_fixture.h"
+#include "tests/foundation/services/services_fixture.h"
 
 namespace tervane {
 namespace {
@@ -155,18 +155,12 @@ TEST_F(RemoteSettingsTest, LevelListsParseIntegersAndFallBackToTheirDefaultsOnAB
     std::vector<int> offer;  // the same text as levelShowCarOffer (fallback 2, 10)
   };
   const Case cases[] = {
-      {"3|8|15", {3, 8, 15}, {3, 8, 15}},
-      {" 4 | 9 |+16 ", {4, 9, 16}, {4, 9, 16}},
-      {"-2|7", {-2, 7}, {-2, 7}},
-      {"5", {5}, {5}},
-      {"3|x|15", {3, 8, 15}, {2, 10}},
-      {"3||15", {3, 8, 15}, {2, 10}},
-      {"3|8|", {3, 8, 15}, {2, 10}},
-      {"", {3, 8, 15}, {2, 10}},
-      {"   ", {3, 8, 15}, {2, 10}},
-      {"1.5|2", {3, 8, 15}, {2, 10}},
-      {"3,8", {3, 8, 15}, {2, 10}},
-      {"99999999999", {3, 8, 15}, {2, 10}},
+      {"3|8|15", {3, 8, 15}, {3, 8, 15}}, {" 4 | 9 |+16 ", {4, 9, 16}, {4, 9, 16}},
+      {"-2|7", {-2, 7}, {-2, 7}},         {"5", {5}, {5}},
+      {"3|x|15", {3, 8, 15}, {2, 10}},    {"3||15", {3, 8, 15}, {2, 10}},
+      {"3|8|", {3, 8, 15}, {2, 10}},      {"", {3, 8, 15}, {2, 10}},
+      {"   ", {3, 8, 15}, {2, 10}},       {"1.5|2", {3, 8, 15}, {2, 10}},
+      {"3,8", {3, 8, 15}, {2, 10}},       {"99999999999", {3, 8, 15}, {2, 10}},
   };
   for (const Case& c : cases) {
     RC::levelRateData = c.text;
@@ -192,11 +186,8 @@ TEST_F(RemoteSettingsTest, BiddingIdsLoseTheirBlanksAndKeepEmptyPieces) {
     std::vector<std::string> ids;
   };
   const Case cases[] = {
-      {"", {}},
-      {"a | b|", {"a", "b", ""}},
-      {"unit-1|unit-2", {"unit-1", "unit-2"}},
-      {" u 1 ", {"u1"}},
-      {"||", {"", "", ""}},
+      {"", {}},          {"a | b|", {"a", "b", ""}}, {"unit-1|unit-2", {"unit-1", "unit-2"}},
+      {" u 1 ", {"u1"}}, {"||", {"", "", ""}},
   };
   for (const Case& c : cases) {
     RC::IdsDirectBidding = {"stale"};
@@ -276,9 +267,11 @@ TEST_F(RemoteSettingsTest, AFetchThatDoesNotSucceedLogsWhyAndLeavesTheCachedValu
       {"throttled",
        [](Instant t) { return Sdk::simulatedRemoteConfig().ResolveFetchThrottled(t); },
        {RC::kFetchErrorText, throttled}},
-      {"failed", [](Instant) { return Sdk::simulatedRemoteConfig().ResolveFetchFailed("offline"); },
+      {"failed",
+       [](Instant) { return Sdk::simulatedRemoteConfig().ResolveFetchFailed("offline"); },
        {RC::kFetchErrorText, RC::kFetchFailedText}},
-      {"cancelled", [](Instant) { return Sdk::simulatedRemoteConfig().ResolveFetchCancelled(); },
+      {"cancelled",
+       [](Instant) { return Sdk::simulatedRemoteConfig().ResolveFetchCancelled(); },
        {RC::kFetchCanceledText, RC::kFetchPendingText}},
   };
   Prefs::SetInt(RC::kInterstitialAdsIntervalKey, 20);

@@ -27,7 +27,7 @@ class ServicesTest : public ::testing::Test {
     engine::Log::SetEcho(false);
     engine::Log::StartCapture();
     engine::Engine::Init();
-    engine::sdk::Sdk::Start(engine::sdk::SdkSettings{});
+    engine::sdk::Sdk::Start(Settings());
     engine::sdk::Journal::Clear();
     engine::Log::ClearCaptured();
   }
@@ -39,6 +39,8 @@ class ServicesTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
   }
+
+  virtual engine::sdk::SdkSettings Settings() { return {}; }
 
   // The captured lines that contain the fragment, oldest first.
   static std::vector<std::string> LinesWith(std::string_view fragment) {
