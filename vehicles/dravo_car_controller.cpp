@@ -603,7 +603,7 @@ void Dravo_CarController::OnCollisionStay(const engine::Collision& collision) {
   SlidingContacts(collision);
 }
 
-// ---- sounds, nitro, damage and contact effects: these steps do nothing yet ----------------
+// ---- nitro, damage, sparks and scrapes: nothing is fitted to the car for them yet ---------
 
 void Dravo_CarController::InitTurbo() {}
 void Dravo_CarController::UpdateTurbo() {}

@@ -363,8 +363,8 @@ class Dravo_CarController : public engine::Component {
   float MeanRearWheelSpeed() const;
   void CreateDirectionMarkers();
 
-  // These steps do nothing yet: the car is silent, has no nitro and takes no damage.
-  // Nitro: the turbo controller's target and set-up, and its frame update.
+  // Nitro: the turbo controller's target and set-up, and its frame update. Until the car has a
+  // nitro bottle and a health bar these do nothing: it has no boost and takes no damage.
   void InitTurbo();
   void UpdateTurbo();
   // Collisions and damage: health set-up, first-frame effect set-up, repair, contact effects.
@@ -373,7 +373,7 @@ class Dravo_CarController : public engine::Component {
   void Damage();
   void CollisionEffects(const engine::Collision& collision);
   void SlidingContacts(const engine::Collision& collision);
-  // Sound steps of the engine start, the gear change and reversing.
+  // The engine start, the gear change and reversing are heard here.
   void PlayEngineStartSound();
   void PlayGearShiftingSound();
   void ReverseSound();

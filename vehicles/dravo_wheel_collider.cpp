@@ -359,7 +359,7 @@ void Dravo_WheelCollider::Audio() {
   }
 }
 
-// ---- steps the later effects fill in --------------------------------------------------------
+// ---- skid marks, skid sound and ground particles ----------------------------------------------
 
 void Dravo_WheelCollider::SetupSkidmarks() { hasSkidmarks = static_cast<bool>(skidmarks); }
 int Dravo_WheelCollider::AddSkidMark(const engine::Vector3&, const engine::Vector3&, float, float,

@@ -133,7 +133,8 @@ class Dravo_WheelCollider : public engine::Component {
   void Audio();
   void SetGroundParticleActive(size_t index, bool active);
 
-  // Steps the later effects fill in; they do nothing yet.
+  // Skid marks, the skid sound and ground particles are laid and switched here; with no
+  // skid-mark manager or particle systems in the scene yet, they do nothing.
   // The shared skid-mark manager of the settings.
   void SetupSkidmarks();
   // Lays one mark on the shared manager and returns its index (-1 while there is none).

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/mathf.h"
+
 namespace tervane::content {
 
 using engine::Vector3;
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979f / 180;
 // Control points close enough that the curve between them stays on the intended line.
 constexpr float kStraightStep = 15;
 constexpr float kTurnStepDegrees = 12;
@@ -16,7 +17,8 @@ constexpr float kTurnStepMetres = 10;
 constexpr float kLipReach = 1;
 
 Vector3 Heading(float degrees) {
-  return Vector3(std::sin(degrees * kDegToRad), 0, std::cos(degrees * kDegToRad));
+  return Vector3(std::sin(degrees * engine::Mathf::Deg2Rad), 0,
+                 std::cos(degrees * engine::Mathf::Deg2Rad));
 }
 }  // namespace
 
@@ -68,7 +70,7 @@ CourseBuilder& CourseBuilder::Straight(float length, float rise) {
 
 CourseBuilder& CourseBuilder::Turn(float degrees, float radius, float bank, float rise) {
   BeginStretch();
-  const float arc = std::fabs(degrees) * kDegToRad * radius;
+  const float arc = std::fabs(degrees) * engine::Mathf::Deg2Rad * radius;
   distance_ += std::sqrt(arc * arc + rise * rise);
   grade_ = arc > 0 ? rise / arc : 0;
   const int steps = std::max({1, static_cast<int>(std::ceil(std::fabs(degrees) / kTurnStepDegrees)),

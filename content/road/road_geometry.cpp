@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/mathf.h"
+
 namespace tervane::content {
 
 using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr int kArcSteps = 6;
 
 }  // namespace
@@ -41,10 +42,10 @@ std::vector<Vector2> CrossSection(RoadProfile profile, float width) {
       const float b = std::max(hw - kFloorInset, 0.5f);
       s.emplace_back(-b - r, r + kWallHeight);
       s.emplace_back(-b - r, r);
-      AppendArc(s, {-b, r}, r, kPi, 1.5f * kPi, kArcSteps);
+      AppendArc(s, {-b, r}, r, engine::Mathf::PI, 1.5f * engine::Mathf::PI, kArcSteps);
       s.emplace_back(0, 0);
       s.emplace_back(b, 0);
-      AppendArc(s, {b, r}, r, 1.5f * kPi, 2 * kPi, kArcSteps);
+      AppendArc(s, {b, r}, r, 1.5f * engine::Mathf::PI, 2 * engine::Mathf::PI, kArcSteps);
       s.emplace_back(b + r, r + kWallHeight);
       break;
     }
@@ -55,10 +56,10 @@ std::vector<Vector2> CrossSection(RoadProfile profile, float width) {
       s.emplace_back(-b, 0);
       s.emplace_back(0, 0);
       s.emplace_back(b, 0);
-      AppendArc(s, {b, r}, r, 1.5f * kPi, 2.5f * kPi, 2 * kArcSteps);
+      AppendArc(s, {b, r}, r, 1.5f * engine::Mathf::PI, 2.5f * engine::Mathf::PI, 2 * kArcSteps);
       s.emplace_back(0, 2 * r);
       s.emplace_back(-b, 2 * r);
-      AppendArc(s, {-b, r}, r, 0.5f * kPi, 1.5f * kPi, 2 * kArcSteps);
+      AppendArc(s, {-b, r}, r, 0.5f * engine::Mathf::PI, 1.5f * engine::Mathf::PI, 2 * kArcSteps);
       s.pop_back();  // the arc ends where the floor began: the ring closes on its first point
       break;
     }

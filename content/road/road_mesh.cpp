@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/math/mathf.h"
 #include "platform/math/vector_math.h"
 
 namespace tervane::content {
@@ -15,7 +16,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBarrierThickness = 0.35f;
 constexpr float kDeckThickness = 0.9f;
 constexpr float kLineWidth = 0.25f;
@@ -91,18 +91,23 @@ std::vector<Band> HalfPipeBands(float hw, const RoadPalette& p, const engine::Co
   auto inner = [&](Vector2 a, Vector2 c) { return Striped(a, c, accent, p.shell); };
   // Inside, left lip down to the floor, across, up to the right lip (facing the pipe's inside).
   std::vector<Vector2> left = {{-b0 - r, r + kWallHeight}};
-  for (Vector2 v : ArcPoints({-b0, r}, r, kPi, 1.5f * kPi, kArcSteps)) left.push_back(v);
+  for (Vector2 v : ArcPoints({-b0, r}, r, engine::Mathf::PI, 1.5f * engine::Mathf::PI, kArcSteps))
+    left.push_back(v);
   Polyline(b, left, inner);
   Deck(b, b0, p);
-  std::vector<Vector2> right = ArcPoints({b0, r}, r, 1.5f * kPi, 2 * kPi, kArcSteps);
+  std::vector<Vector2> right =
+      ArcPoints({b0, r}, r, 1.5f * engine::Mathf::PI, 2 * engine::Mathf::PI, kArcSteps);
   right.emplace_back(b0 + r, r + kWallHeight);
   Polyline(b, right, inner);
   // The lip's top and the shell outside, right side down and round to the left.
   const float top = r + kWallHeight;
   b.push_back(Solid({b0 + r, top}, {b0 + r + s, top}, p.shell));
   std::vector<Vector2> shell = {{b0 + r + s, top}};
-  for (Vector2 v : ArcPoints({b0, r}, r + s, 0, -0.5f * kPi, kArcSteps)) shell.push_back(v);
-  for (Vector2 v : ArcPoints({-b0, r}, r + s, 1.5f * kPi, kPi, kArcSteps)) shell.push_back(v);
+  for (Vector2 v : ArcPoints({b0, r}, r + s, 0, -0.5f * engine::Mathf::PI, kArcSteps))
+    shell.push_back(v);
+  for (Vector2 v :
+       ArcPoints({-b0, r}, r + s, 1.5f * engine::Mathf::PI, engine::Mathf::PI, kArcSteps))
+    shell.push_back(v);
   shell.emplace_back(-b0 - r - s, top);
   Polyline(b, shell, [&](Vector2 a, Vector2 c) { return Solid(a, c, p.shell); });
   b.push_back(Solid({-b0 - r - s, top}, {-b0 - r, top}, p.shell));
@@ -117,12 +122,17 @@ std::vector<Band> TubeBands(float hw, const RoadPalette& p, const engine::Color&
   auto inner = [&](Vector2 a, Vector2 c) { return Striped(a, c, accent, p.shell); };
   Deck(b, b0, p);
   // Inside: up the right wall, across the roof, down the left wall (facing in).
-  std::vector<Vector2> ring = ArcPoints({b0, r}, r, 1.5f * kPi, 2.5f * kPi, 2 * kArcSteps);
-  for (Vector2 v : ArcPoints({-b0, r}, r, 0.5f * kPi, 1.5f * kPi, 2 * kArcSteps)) ring.push_back(v);
+  std::vector<Vector2> ring =
+      ArcPoints({b0, r}, r, 1.5f * engine::Mathf::PI, 2.5f * engine::Mathf::PI, 2 * kArcSteps);
+  for (Vector2 v :
+       ArcPoints({-b0, r}, r, 0.5f * engine::Mathf::PI, 1.5f * engine::Mathf::PI, 2 * kArcSteps))
+    ring.push_back(v);
   Polyline(b, ring, inner);
   // Outside: the same ring, a shell thickness out, run the other way (facing out).
-  std::vector<Vector2> shell = ArcPoints({-b0, r}, r + s, 1.5f * kPi, 0.5f * kPi, 2 * kArcSteps);
-  for (Vector2 v : ArcPoints({b0, r}, r + s, 0.5f * kPi, -0.5f * kPi, 2 * kArcSteps))
+  std::vector<Vector2> shell =
+      ArcPoints({-b0, r}, r + s, 1.5f * engine::Mathf::PI, 0.5f * engine::Mathf::PI, 2 * kArcSteps);
+  for (Vector2 v : ArcPoints({b0, r}, r + s, 0.5f * engine::Mathf::PI, -0.5f * engine::Mathf::PI,
+                             2 * kArcSteps))
     shell.push_back(v);
   shell.push_back(shell.front());
   Polyline(b, shell, [&](Vector2 a, Vector2 c) { return Solid(a, c, p.shell); });

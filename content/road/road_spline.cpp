@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
 
@@ -17,7 +18,6 @@ constexpr float kMergeDistance = 0.01f;
 constexpr float kSampleStep = 0.2f;
 // Half the baseline of the finite difference that gives the direction.
 constexpr float kTangentReach = 0.3f;
-constexpr float kDegToRad = 3.14159265358979f / 180;
 
 // Eases in and out of each control point, so banks and widths change without kinks.
 float Smooth(float u) { return u * u * (3 - 2 * u); }
@@ -118,7 +118,7 @@ RoadFrame RoadSpline::FrameAt(float distance) const {
   const float w = Smooth(std::clamp(u, 0.0f, 1.0f));
   f.width = c0.width + (c1.width - c0.width) * w;
   f.profile = c0.profile;
-  const float bank = (c0.bank + (c1.bank - c0.bank) * w) * kDegToRad;
+  const float bank = (c0.bank + (c1.bank - c0.bank) * w) * engine::Mathf::Deg2Rad;
 
   auto at = [this](float d) {
     float k = 0;

@@ -1,6 +1,8 @@
 // Instantiate: deep copy of a hierarchy, then every handle that points inside the source is
 // pointed at its copy through the components' field lists.
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/engine_internal.h"
@@ -38,7 +40,29 @@ class RemapVisitor : public FieldVisitor {
   const std::unordered_map<const Object*, Object*>& map_;
 };
 
+#ifdef TERVANE_CLONE_CHECKS
+// Each handle copied with a component while cloning, with the copy that owns it.
+thread_local std::vector<std::pair<const Component*, const RefBase*>>* g_copiedRefs = nullptr;
+thread_local bool g_cloning = false;  // only copies made inside a component's Clone() count
+
+void ReportUnmappedRefs(const std::unordered_map<const Object*, Object*>& map) {
+  for (const auto& [owner, ref] : *g_copiedRefs) {
+    const Object* target = ref->GetObject();
+    if (!target || !map.contains(target)) continue;
+    Log::Error(std::string("Instantiate: ") + owner->TypeName() + " on \"" + owner->GetName() +
+               "\" still points at \"" + target->GetName() +
+               "\" in the original; a handle is missing from its field list.");
+  }
+}
+#endif
+
 }  // namespace
+
+#ifdef TERVANE_CLONE_CHECKS
+void detail::NoteCopiedRef(const RefBase* ref) {
+  if (g_copiedRefs && g_cloning) g_copiedRefs->emplace_back(nullptr, ref);
+}
+#endif
 
 GameObject* CoreAccess::CloneTree(const GameObject* src, Transform* parent,
                                   std::unordered_map<const Object*, Object*>& map,
@@ -56,7 +80,17 @@ GameObject* CoreAccess::CloneTree(const GameObject* src, Transform* parent,
   for (size_t i = 1; i < src->components().size(); ++i) {
     const Component* sc = src->components()[i].get();
     if (!sc->IsAlive()) continue;
+#ifdef TERVANE_CLONE_CHECKS
+    const size_t firstRef = g_copiedRefs ? g_copiedRefs->size() : 0;
+    g_cloning = true;
+#endif
     auto copy = sc->Clone();
+#ifdef TERVANE_CLONE_CHECKS
+    g_cloning = false;
+    if (g_copiedRefs)
+      for (size_t r = firstRef; r < g_copiedRefs->size(); ++r)
+        (*g_copiedRefs)[r].first = copy.get();
+#endif
     map[sc] = copy.get();
     clones.push_back(copy.get());
     CoreAccess::Attach(go, std::move(copy));
@@ -75,10 +109,18 @@ GameObject* InstantiateObject(const GameObject* original, Transform* parent,
   }
   std::unordered_map<const Object*, Object*> map;
   std::vector<Component*> clones;
+#ifdef TERVANE_CLONE_CHECKS
+  std::vector<std::pair<const Component*, const RefBase*>> copiedRefs;
+  auto* outerRefs = std::exchange(g_copiedRefs, &copiedRefs);  // a clone's copy may instantiate
+#endif
   GameObject* root = CoreAccess::CloneTree(original, nullptr, map, clones);
   RemapVisitor remap(map);
   for (Component* c : clones) c->Fields(remap);
   root->SetName(original->name() + "(Clone)");
+#ifdef TERVANE_CLONE_CHECKS
+  ReportUnmappedRefs(map);
+  g_copiedRefs = outerRefs;
+#endif
   Transform* t = root->transform();
   // Placement: still a template (inert) while it is moved into place.
   if (parent) {

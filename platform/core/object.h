@@ -40,6 +40,17 @@ class Object {
 // True for a live object; false for null or destroyed.
 inline bool IsAlive(const Object* o) { return o != nullptr && o->IsAlive(); }
 
+class RefBase;
+namespace detail {
+// Check builds record every handle copied while a hierarchy is cloned, so that a handle a
+// component forgot to list in Fields (and so still points into the original) is reported.
+#ifdef TERVANE_CLONE_CHECKS
+void NoteCopiedRef(const RefBase* ref);
+#else
+inline void NoteCopiedRef(const RefBase*) {}
+#endif
+}  // namespace detail
+
 // An untyped weak handle. A typed Ref<T> sets what it may hold; the untyped paths (field
 // visitors remapping clones, readers) go through Assign, which refuses an object of another type.
 // A typed handle learns its type check from its first typed write (where T is a complete type;
@@ -48,6 +59,8 @@ class RefBase {
  public:
   RefBase() = default;
   explicit RefBase(const Object* o) { Reset(o); }
+  RefBase(const RefBase& o) : token_(o.token_), fits_(o.fits_) { detail::NoteCopiedRef(this); }
+  RefBase& operator=(const RefBase&) = default;
   Object* GetObject() const { return token_ ? token_->object : nullptr; }
   // Points the handle at `o` when it is of the handle's type (or none for null); false, and the
   // handle unchanged, when it is not.

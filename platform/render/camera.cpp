@@ -5,15 +5,12 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
 #include "platform/math/matrix_math.h"
 #include "platform/render/command_buffer.h"
 #include "platform/render/render_system.h"
 
 namespace engine {
-namespace {
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-}  // namespace
-
 Camera::Camera(const Camera& o)
     : Component(o),
       depth(o.depth),
@@ -69,7 +66,7 @@ Matrix4x4 Camera::projectionMatrix() const {
     float h = orthographicSize, w = h * aspect();
     return glm::orthoLH_NO(-w, w, -h, h, n, f);
   }
-  return glm::perspectiveLH_NO(fieldOfView * kDegToRad, aspect(), n, f);
+  return glm::perspectiveLH_NO(fieldOfView * Mathf::Deg2Rad, aspect(), n, f);
 }
 
 FrustumPlanes Camera::frustumPlanes() const {
@@ -123,7 +120,7 @@ Ray Camera::ScreenPointToRay(const Vector3& s) const {
 }
 
 void Camera::CalculateFrustumCorners(const Rect& vp, float z, std::array<Vector3, 4>& out) const {
-  float halfH = orthographic ? orthographicSize : z * std::tan(fieldOfView * 0.5f * kDegToRad);
+  float halfH = orthographic ? orthographicSize : z * std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
   float halfW = halfH * aspect();
   auto at = [&](float u, float v) { return Vector3((u * 2 - 1) * halfW, (v * 2 - 1) * halfH, z); };
   out = {at(vp.x, vp.y), at(vp.x, vp.yMax()), at(vp.xMax(), vp.yMax()), at(vp.xMax(), vp.y)};

@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/math/mathf.h"
 
 namespace engine::MeshBuilder {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Collects vertices and triangles; every triangle is wound so its face looks along a hint.
 struct Builder {
@@ -55,7 +54,7 @@ void FlatQuad(Builder& b, const Vector3& c, const Vector3& u, const Vector3& w,
 // A ring of smooth vertices at height y with the given radius and vertical normal component.
 void Ring(Builder& b, int segments, float radius, float y, float normalY, float normalR, float v) {
   for (int s = 0; s <= segments; ++s) {
-    float a = 2 * kPi * s / segments;
+    float a = 2 * Mathf::PI * s / segments;
     Vector3 dir(std::cos(a), 0, std::sin(a));
     Vector3 nn = glm::normalize(dir * normalR + Vector3(0, normalY, 0));
     b.Add(dir * radius + Vector3(0, y, 0), nn, {static_cast<float>(s) / segments, v});
@@ -77,7 +76,7 @@ void Cap(Builder& b, int segments, float radius, float y, bool top) {
   int centre = b.Add({0, y, 0}, normal, {0.5f, 0.5f});
   int first = static_cast<int>(b.v.size());
   for (int s = 0; s < segments; ++s) {
-    float a = 2 * kPi * s / segments;
+    float a = 2 * Mathf::PI * s / segments;
     b.Add({std::cos(a) * radius, y, std::sin(a) * radius}, normal,
           {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
   }
@@ -106,7 +105,7 @@ MeshPtr Sphere(float radius, int segments, int rings) {
   rings = AtLeast(rings, 2);
   Builder b;
   for (int r = 0; r <= rings; ++r) {
-    float phi = kPi * r / rings;  // 0 at the bottom pole
+    float phi = Mathf::PI * r / rings;  // 0 at the bottom pole
     float y = -std::cos(phi), rr = std::sin(phi);
     Ring(b, segments, rr * radius, y * radius, y, rr, static_cast<float>(r) / rings);
   }
@@ -122,12 +121,12 @@ MeshPtr Capsule(float radius, float height, int segments, int capRings) {
   int rows = 0;
   // Bottom hemisphere, then top: the two equator rows make the straight part.
   for (int r = 0; r <= capRings; ++r, ++rows) {
-    float phi = 0.5f * kPi * r / capRings;
+    float phi = 0.5f * Mathf::PI * r / capRings;
     float y = -std::cos(phi), rr = std::sin(phi);
     Ring(b, segments, rr * radius, -half + y * radius, y, rr, static_cast<float>(rows));
   }
   for (int r = 0; r <= capRings; ++r, ++rows) {
-    float phi = 0.5f * kPi + 0.5f * kPi * r / capRings;
+    float phi = 0.5f * Mathf::PI + 0.5f * Mathf::PI * r / capRings;
     float y = -std::cos(phi), rr = std::sin(phi);
     Ring(b, segments, rr * radius, half + y * radius, y, rr, static_cast<float>(rows));
   }
@@ -187,7 +186,7 @@ MeshPtr Extrude(const std::vector<Vector2>& profile, const std::vector<Vector3>&
     Vector3 right = glm::normalize(glm::cross(ref, fwd));
     Vector3 up = glm::cross(fwd, right);
     if (i < roll.size() && roll[i] != 0) {
-      float a = roll[i] * kPi / 180.0f;
+      float a = roll[i] * Mathf::Deg2Rad;
       Vector3 r2 = right * std::cos(a) + up * std::sin(a);
       up = up * std::cos(a) - right * std::sin(a);
       right = r2;

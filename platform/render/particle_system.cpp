@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/render/particle_simulation.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 // Gravity as the physics has it; the gravity modifier scales it.
 constexpr float kGravity = -9.81f;
-constexpr float kDegToRad = 0.017453292f;
 
 }  // namespace
 
@@ -151,7 +151,7 @@ void ParticleSystem::ShapePoint(Vector3& p, Vector3& d) {
       const Vector2 disc = r.insideUnitCircle();
       p = Vector3(disc.x, disc.y, 0) * shape.radius;
       // Directions fan out with the distance from the axis, up to the cone's angle at its rim.
-      const float tilt = std::tan(std::clamp(shape.angle, 0.0f, 89.0f) * kDegToRad);
+      const float tilt = std::tan(std::clamp(shape.angle, 0.0f, 89.0f) * Mathf::Deg2Rad);
       d = glm::normalize(Vector3(disc.x * tilt, disc.y * tilt, 1));
       break;
     }

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "platform/math/mathf.h"
+
 namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kHalfPi = kPi * 0.5f;
-constexpr float kTwoPi = kPi * 2.0f;
+constexpr float kHalfPi = Mathf::PI * 0.5f;
+constexpr float kTwoPi = Mathf::PI * 2.0f;
 constexpr float kBackOvershoot = 1.70158f;
 
 float OutBounce(float t) {
@@ -46,7 +47,7 @@ float EvaluateEase(Ease ease, float t, float overshootOrAmplitude, float period)
     case Ease::OutSine:
       return std::sin(t * kHalfPi);
     case Ease::InOutSine:
-      return -0.5f * (std::cos(kPi * t) - 1.0f);
+      return -0.5f * (std::cos(Mathf::PI * t) - 1.0f);
     case Ease::InQuad:
       return t * t;
     case Ease::OutQuad:

@@ -203,4 +203,42 @@ TEST_F(HandlesTest, InstantiatingADeadComponentGivesNoneAndNoCopy) {
   EXPECT_EQ(detail::IndexOfComponent(go->transform()), 0);
 }
 
+// A handle left out of a field list keeps pointing into the template after Instantiate; check
+// builds name the component so the list can be mended.
+struct Aimer : Component {
+  ENGINE_COMPONENT(Aimer)
+ public:
+  Ref<Transform> listed;
+  Ref<Transform> forgotten;
+  void Fields(FieldVisitor& v) override { v("listed", listed); }
+};
+
+TEST_F(HandlesTest, ACloneHandleMissingFromTheFieldListIsReported) {
+#ifndef TERVANE_CLONE_CHECKS
+  GTEST_SKIP() << "reported in debug and sanitizer builds only";
+#else
+  Log::StartCapture();
+  auto* root = GameObject::Create("turret");
+  auto* barrel = GameObject::Create("barrel");
+  barrel->transform()->SetParent(root->transform(), false);
+  auto* aimer = root->AddComponent<Aimer>();
+  aimer->listed = barrel->transform();
+  aimer->forgotten = barrel->transform();
+
+  Log::ClearCaptured();
+  auto* copy = Instantiate(aimer);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->listed.get(), barrel->transform()) << "the listed handle was remapped";
+  EXPECT_EQ(copy->forgotten.get(), barrel->transform());
+  EXPECT_EQ(Log::Count("Aimer on \"turret(Clone)\" still points at \"barrel\""), 1);
+
+  // A handle to something outside the template is meant to stay; nothing is reported.
+  auto* outside = GameObject::Create("target");
+  aimer->forgotten = outside->transform();
+  Log::ClearCaptured();
+  ASSERT_NE(Instantiate(aimer), nullptr);
+  EXPECT_FALSE(Log::Contains("still points at"));
+#endif
+}
+
 }  // namespace
