@@ -8,6 +8,7 @@
 #include "platform/math/quaternion_math.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/shader_sources.h"
+#include "tests/platform/gl_fixture.h"
 #include "tests/platform/render_fixture.h"
 
 using namespace engine;
@@ -22,22 +23,12 @@ float Decode(float srgb) {
   return srgb <= 0.04045f ? srgb / 12.92f : std::pow((srgb + 0.055f) / 1.055f, 2.4f);
 }
 
-class GlRender : public ::testing::Test {
+class GlRender : public render_test::OffscreenGlFixture {
  protected:
   static constexpr int kW = 96, kH = 64;
   void SetUp() override {
-    std::string error;
-    context_ = CreateOffscreenGlContext(&error);
-    if (!context_) GTEST_SKIP() << "no offscreen OpenGL here: " << error;
-    Engine::Init();
-    Log::StartCapture();
-    Log::SetEcho(false);
-    Screen::SetSize(kW, kH);
-    RenderSettings::Reset();
-    QualitySettings::Reset();
-    QualitySettings::antiAliasing = 0;
-    Shader::ResetGlobals();
-    RenderSystem::Get().SetBackend(std::make_unique<gl::GlBackend>());
+    StartGl(kW, kH);
+    if (IsSkipped()) return;
     GameObject* go = GameObject::Create("Main Camera");
     go->SetTag(Camera::kMainCameraTag);
     camera = go->AddComponent<Camera>();
@@ -46,13 +37,6 @@ class GlRender : public ::testing::Test {
     // No ambient, a white sun: lit colours are albedo x cos(angle) exactly.
     RenderSettings::ambientMode = AmbientMode::Flat;
     RenderSettings::ambientSkyColor = Color::black();
-  }
-  void TearDown() override {
-    if (!context_) return;
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a GL error was left set";
-    Engine::Shutdown();
-    RenderSystem::Get().SetBackend(nullptr);
-    context_.reset();
   }
 
   Light* Sun(const Vector3& forward, LightShadows shadows = LightShadows::None) {
@@ -96,7 +80,6 @@ class GlRender : public ::testing::Test {
     return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
   }
 
-  std::unique_ptr<GlContext> context_;
   Camera* camera = nullptr;
 };
 

@@ -13,33 +13,16 @@
 #include "platform/ui/mask.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/ui/ui_system.h"
+#include "tests/platform/gl_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class UIGlTest : public ::testing::Test {
+class UIGlTest : public render_test::OffscreenGlFixture {
  protected:
   static constexpr int kW = 640, kH = 360;
-  void SetUp() override {
-    std::string error;
-    context_ = CreateOffscreenGlContext(&error);
-    if (!context_) GTEST_SKIP() << "no offscreen OpenGL here: " << error;
-    Engine::Init();
-    Log::StartCapture();
-    Log::SetEcho(false);
-    Screen::SetSize(kW, kH);
-    QualitySettings::Reset();
-    QualitySettings::antiAliasing = 0;
-    RenderSystem::Get().SetBackend(std::make_unique<gl::GlBackend>());
-  }
-  void TearDown() override {
-    if (!context_) return;
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    Engine::Shutdown();
-    RenderSystem::Get().SetBackend(nullptr);
-    context_.reset();
-  }
+  void SetUp() override { StartGl(kW, kH); }
 
   std::vector<Color32> Frame() {
     Engine::Frame();
@@ -51,8 +34,6 @@ class UIGlTest : public ::testing::Test {
     return px[static_cast<size_t>(y) * kW + x];
   }
   static bool Bright(Color32 c) { return c.r > 160 && c.g > 160 && c.b > 160; }
-
-  std::unique_ptr<GlContext> context_;
 };
 
 // Screen rectangles of a text's glyphs, from its layout.
