@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/audio/car_sound_content.h"
+#include "content/cars/car_bodies.h"
 #include "content/vehicle_content.h"
 #include "content/wheel_templates.h"
 #include "foundation/profile/car_customize_property.h"
@@ -19,6 +20,9 @@
 #include "vehicles/car_visual_keeper.h"
 #include "vehicles/dravo_car_controller.h"
 #include "vehicles/dravo_wheel_collider.h"
+#include "vehicles/wheel_visual.h"
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
 
 namespace tervane::content {
 namespace {
@@ -67,6 +71,7 @@ struct CarSpec {
   const char* wheelId;
   Color paint;
   float zeroTo100Seconds;
+  BodyStyle style;
 };
 
 // Mass, torque and top speed set each car's character: the hatchback is the balanced starter,
@@ -100,7 +105,8 @@ const CarSpec kCars[] = {
      55,
      "Wheel_01",
      {0.85f, 0.12f, 0.1f, 1},
-     10},
+     10,
+     BodyStyle::Hatchback},
     {"car_10",
      "Pickup",
      1900,
@@ -128,7 +134,8 @@ const CarSpec kCars[] = {
      60,
      "Wheel_05",
      {0.15f, 0.35f, 0.75f, 1},
-     12.5f},
+     12.5f,
+     BodyStyle::Pickup},
     {"car_11",
      "Coupe",
      1250,
@@ -156,7 +163,8 @@ const CarSpec kCars[] = {
      75,
      "Wheel_12",
      {0.95f, 0.75f, 0.1f, 1},
-     6.5f},
+     6.5f,
+     BodyStyle::Coupe},
     {"car_12",
      "Muscle",
      1600,
@@ -184,7 +192,8 @@ const CarSpec kCars[] = {
      65,
      "Wheel_18",
      {0.1f, 0.1f, 0.12f, 1},
-     7},
+     7,
+     BodyStyle::Muscle},
     {"car_13",
      "Buggy",
      900,
@@ -212,7 +221,8 @@ const CarSpec kCars[] = {
      60,
      "Wheel_09",
      {0.2f, 0.7f, 0.25f, 1},
-     9},
+     9,
+     BodyStyle::Buggy},
     {"car_14",
      "Van",
      2000,
@@ -240,7 +250,8 @@ const CarSpec kCars[] = {
      50,
      "Wheel_01",
      {0.95f, 0.95f, 0.92f, 1},
-     12},
+     12,
+     BodyStyle::Van},
     {"car_18",
      "Rally",
      1200,
@@ -268,7 +279,8 @@ const CarSpec kCars[] = {
      80,
      "Wheel_17",
      {0.1f, 0.55f, 0.95f, 1},
-     7.5f},
+     7.5f,
+     BodyStyle::Rally},
     {"car_22",
      "Roadster",
      1100,
@@ -296,7 +308,8 @@ const CarSpec kCars[] = {
      70,
      "Wheel_09",
      {0.95f, 0.45f, 0.1f, 1},
-     7.5f},
+     7.5f,
+     BodyStyle::Roadster},
 };
 
 GameObject* Child(const char* name, Transform* parent, const Vector3& local = Vector3(0)) {
@@ -332,9 +345,20 @@ Dravo_WheelCollider* Wheel(const CarSpec& design, const char* name, Transform* p
 Transform* WheelAnchor(const CarSpec& design, const char* name, Transform* parent,
                        const Vector3& local, bool rightSide) {
   Transform* anchor = Child(name, parent, local)->transform();
-  Transform* wheel = BuildWheelVisual(design.wheelId, anchor);
+  const GameObject* wheelTemplate = engine::Resources::LoadTemplate(design.wheelId);
+  Transform* wheel = wheelTemplate ? engine::Instantiate(wheelTemplate, anchor, false)->transform()
+                                   : BuildWheelVisual(design.wheelId, anchor);
+  wheel->SetLocalScale(Vector3(design.wheelRadius / wheel->gameObject()->GetComponent<WheelVisual>()->radius));
   if (rightSide) wheel->SetLocalEulerAngles(Vector3(0, 180, 0));
   return anchor;
+}
+
+BodyFrame FrameOf(const CarSpec& design) {
+  return {design.wheelRadius, design.wheelRadius + 0.5f * design.builtTravel,
+          design.frontAxleZ,  design.rearAxleZ,
+          design.halfTrack,   design.body.center,
+          design.body.size,   design.cabin.center,
+          design.cabin.size};
 }
 
 void Tune(const CarSpec& design, Dravo_CarController* car) {
@@ -368,6 +392,8 @@ GameObject* BuildCar(const CarSpec& design) {
   GameObject* cabin = Child("Cabin", shell->transform());
   cabin->SetTag(Dravo_CarController::kVehicleTag);
   visual->meshColliders.emplace_back(Box(cabin, design.cabin));
+  engine::MeshRenderer* paint = BuildCarBody(design.style, FrameOf(design), design.paint, shell->transform());
+  visual->mainRenderers.emplace_back(paint);
 
   // 1: the wheel colliders, their tops one radius plus half the built travel above the ground.
   const float wheelY = design.wheelRadius + 0.5f * design.builtTravel;
@@ -418,6 +444,8 @@ GameObject* BuildCar(const CarSpec& design) {
   auto* keeper = root->AddComponent<CarCustomizeKeeper>();
   keeper->property->wheelId = design.wheelId;
   keeper->property->mainColor = design.paint;
+  keeper->renderer = paint;
+  keeper->materialIndex = kPaintSlot;
 
   auto* shop = root->AddComponent<CarCommonData>();
   shop->name = design.displayName;

@@ -3,12 +3,15 @@
 #include <memory>
 
 #include "content/car_templates.h"
+#include "content/cars/decal_textures.h"
+#include "content/character_thumbnails.h"
 #include "content/characters/character_looks.h"
 #include "content/wheel_templates.h"
 #include "foundation/catalogue/archive_asset_collection.h"
 #include "foundation/profile/actor_data.h"
 #include "platform/assets/asset_catalogue.h"
 #include "platform/assets/resources.h"
+#include "platform/ui/sprite.h"
 
 namespace tervane::content {
 namespace {
@@ -20,6 +23,7 @@ ActorData1 Actor(const std::string& id) {
   // Registered with the characters' content; an invalid key if this id has no template.
   actor.actorReference =
       engine::AssetReferenceGameObject(engine::AssetCatalogue::GuidOf(CharacterTemplateName(id)));
+  actor.actorThumb = engine::Resources::Load<engine::Sprite>(CharacterThumbName(id));
   return actor;
 }
 
@@ -29,6 +33,7 @@ std::unique_ptr<engine::ScriptableObject> BuildCatalogue() {
     catalogue->cars.emplace_back(engine::Resources::LoadTemplate(car.id));
   for (const std::string& id : WheelTemplateNames())
     catalogue->wheels.emplace_back(engine::Resources::LoadTemplate(id));
+  catalogue->decals = BuildDecalTextures();
   for (const std::string& id : ActorData::unlockedActorId)
     catalogue->actorDatas.push_back(Actor(id));
   catalogue->actorDatas.push_back(Actor(ActorData::chimpActorId));
@@ -43,6 +48,7 @@ int CharacterPriceAds(std::string_view actorId) {
 }
 
 void RegisterCatalogueContent() {
+  RegisterCharacterThumbnails();
   engine::Resources::RegisterAsset(ArchiveAssetCollection::kAssetName, BuildCatalogue);
 }
 

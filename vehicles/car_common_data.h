@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/ui/sprite.h"
 #include "vehicles/car_property_data.h"
 
 namespace tervane {
@@ -15,6 +16,8 @@ class CarCommonData : public engine::Component {
   int priceDiamond = 0;
   // Rewarded adverts that unlock the car; such a car is never bought.
   int priceAds = 0;
+  // The car's picture in the shop and garage frames.
+  engine::Ref<engine::Sprite> frameIcon;
   engine::Ref<CarPropertyData> carPropertyData;
 
   bool CanBuy(int cash, int diamond) const {
@@ -24,7 +27,7 @@ class CarCommonData : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override {
     v("name", name)("priceCash", priceCash)("priceDiamond", priceDiamond)("priceAds", priceAds)(
-        "carPropertyData", carPropertyData);
+        "frameIcon", frameIcon)("carPropertyData", carPropertyData);
   }
 };
 

@@ -63,14 +63,25 @@ Transform* FitUnder(const engine::GameObject* original, Transform* anchor, size_
   return t;
 }
 
+// A parked car's wheels are drawn standing on the surface it was seated on: each at the top of
+// its travel, where the seat put the front wheel's centre one radius above the ground. Until the
+// car starts, its frozen wheels would otherwise show hanging at full droop, through the ground.
+void RestWheelsOnSurface(const Dravo_CarController* car) {
+  for (Dravo_WheelCollider* w : CarWheels(car)) {
+    auto* wc = w ? w->GetComponent<engine::WheelCollider>() : nullptr;
+    if (wc && w->wheelModel) w->wheelModel->SetPosition(wc->transform()->TransformPoint(wc->center));
+  }
+}
+
 }  // namespace
 
 void Dravo_CarBuilder::Build(Dravo_CarController* car, engine::Collider* collider,
                              const Vector3& forward) {
   if (!car) return;
   if (!Instance()->Build(car)) return;
-  AlignCarRotation(car->FrontLeftWheelCollider.get(), car->RearLeftWheelCollider.get(),
-                   car->transform(), collider, forward, kSeatRaycastDistance);
+  if (AlignCarRotation(car->FrontLeftWheelCollider.get(), car->RearLeftWheelCollider.get(),
+                       car->transform(), collider, forward, kSeatRaycastDistance))
+    RestWheelsOnSurface(car);
 }
 
 bool Dravo_CarBuilder::Build(Dravo_CarController* car) {
@@ -99,6 +110,9 @@ bool Dravo_CarBuilder::Build(Dravo_CarController* car) {
     BuildWheels(template_, car, anchors);
   else
     engine::Log::Error("Dravo_CarBuilder: the catalogue has no wheel to fit");
+
+  // The saved paint and decal show on the built car as they do in the garage.
+  keeper->UpdateMaterialProperty();
 
   car->DisableEngineControl();
   car->skidMat = skidMaterial;
@@ -139,15 +153,15 @@ std::vector<Transform*> Dravo_CarBuilder::BuildWheels(const WheelVisual* wheelTe
   return fitted;
 }
 
-void Dravo_CarBuilder::AlignCarRotation(const Dravo_WheelCollider* frontWheel,
+bool Dravo_CarBuilder::AlignCarRotation(const Dravo_WheelCollider* frontWheel,
                                         const Dravo_WheelCollider* rearWheel,
                                         Transform* carTransform, const engine::Collider* collider,
                                         const Vector3& targetForward, float raycastDistance) {
-  if (!frontWheel || !rearWheel || !carTransform || !collider) return;
+  if (!frontWheel || !rearWheel || !carTransform || !collider) return false;
   engine::RaycastHit hit;
   if (!collider->Raycast(engine::Ray(carTransform->position(), -engine::Vec3::up), hit,
                          raycastDistance))
-    return;
+    return false;
 
   const Vector3 n = hit.normal;
   Vector3 f = targetForward;
@@ -166,6 +180,7 @@ void Dravo_CarBuilder::AlignCarRotation(const Dravo_WheelCollider* frontWheel,
   const float d = engine::Vec3::Dot(n, frontWheel->transform()->position()) -
                   engine::Vec3::Dot(n, hit.point) - radius;
   carTransform->SetLocalPosition(carTransform->localPosition() - n * d);
+  return true;
 }
 
 void Dravo_CarBuilder::BuildRims(const engine::GameObject* rimTemplate, Dravo_CarController* car,

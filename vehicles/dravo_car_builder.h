@@ -42,8 +42,8 @@ class Dravo_CarBuilder : public SingletonService<Dravo_CarBuilder> {
       const std::vector<engine::Transform*>& parents);
   // Seats the car on the collider: forward along targetForward projected onto the surface,
   // pitched by the template's wheelbase slope, the front wheel's centre one radius above it. A
-  // ray that misses leaves the car as it was.
-  static void AlignCarRotation(const Dravo_WheelCollider* frontWheel,
+  // ray that misses leaves the car as it was (and gives false).
+  static bool AlignCarRotation(const Dravo_WheelCollider* frontWheel,
                                const Dravo_WheelCollider* rearWheel,
                                engine::Transform* carTransform, const engine::Collider* collider,
                                const engine::Vector3& targetForward, float raycastDistance);

@@ -4,6 +4,7 @@
 
 #include "platform/assets/asset_reference.h"
 #include "platform/core/fields.h"
+#include "platform/ui/sprite.h"
 
 namespace tervane {
 
@@ -12,12 +13,15 @@ class ActorData1 {
   std::string actorId;
   // Rewarded adverts that unlock the character; 0 or less: unlocked by progress instead.
   int priceAds = 0;
+  // The picture the menus show for the character.
+  engine::Ref<engine::Sprite> actorThumb;
   // The character's template, loaded through the asset manager; an invalid key while the
   // character has no template yet, which every caller must allow for.
   engine::AssetReferenceGameObject actorReference;
 
   void Fields(engine::FieldVisitor& v) {
-    v("actorId", actorId)("priceAds", priceAds)("actorReference", actorReference);
+    v("actorId", actorId)("priceAds", priceAds)("actorThumb", actorThumb)(
+        "actorReference", actorReference);
   }
 };
 

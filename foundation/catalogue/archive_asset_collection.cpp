@@ -53,6 +53,17 @@ int ArchiveAssetCollection::GetWheelIndex(std::string_view id) const {
   return IndexByName(wheels, id);
 }
 
+std::shared_ptr<engine::Texture2D> ArchiveAssetCollection::GetDecal(std::string_view id) const {
+  int i = GetDecalIndex(id);
+  return i < 0 ? nullptr : decals[i];
+}
+
+int ArchiveAssetCollection::GetDecalIndex(std::string_view id) const {
+  for (size_t i = 0; i < decals.size(); ++i)
+    if (decals[i] && decals[i]->name == id) return static_cast<int>(i);
+  return -1;
+}
+
 const ActorData1* ArchiveAssetCollection::GetActorCommonDataById(
     std::string_view characterId) const {
   for (const ActorData1& actor : actorDatas)

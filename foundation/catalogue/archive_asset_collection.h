@@ -2,6 +2,7 @@
 // The content catalogue: car, wheel and truck templates and decal textures found by their asset
 // name, the playable characters found by id, and the questions that combine it with the saved
 // profile (how many cars may be lined up, which locked car fills a slot).
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "foundation/catalogue/actor_data1.h"
 #include "platform/assets/scriptable_object.h"
 #include "platform/core/game_object.h"
+#include "platform/render/texture.h"
 
 namespace tervane {
 
@@ -23,6 +25,7 @@ class ArchiveAssetCollection : public engine::ScriptableObject {
   std::vector<engine::Ref<engine::GameObject>> cars;
   std::vector<engine::Ref<engine::GameObject>> wheels;
   std::vector<engine::Ref<engine::GameObject>> trucks;
+  std::vector<std::shared_ptr<engine::Texture2D>> decals;
   std::vector<ActorData1> actorDatas;
 
   // The loaded catalogue (loaded again when the held one is gone); none when the asset is missing.
@@ -33,6 +36,8 @@ class ArchiveAssetCollection : public engine::ScriptableObject {
   engine::GameObject* GetTrucks(std::string_view id) const;
   engine::GameObject* GetWheels(std::string_view id) const;
   int GetWheelIndex(std::string_view id) const;
+  std::shared_ptr<engine::Texture2D> GetDecal(std::string_view id) const;
+  int GetDecalIndex(std::string_view id) const;
   const ActorData1* GetActorCommonDataById(std::string_view characterId) const;
 
   // Against the saved profile.

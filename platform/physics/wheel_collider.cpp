@@ -464,7 +464,8 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
   Transform* t = transform();
   Vector3 up = SafeNormalize(t->up());
-  position = t->TransformPoint(center) - up * travel_;
+  // A suspension shortened since the last step never shows the wheel beyond its new reach.
+  position = t->TransformPoint(center) - up * std::min(travel_, suspensionDistance);
   rotation = t->rotation() * Quat::AngleAxis(steerAngle, Vec3::up) *
              Quat::AngleAxis(spinAngle_ * engine::Mathf::Rad2Deg, Vec3::right);
 }

@@ -53,13 +53,14 @@ ShaderPass ShadowCasterPass() {
 }
 
 void RegisterLit(const char* name, const char* renderType, int queue, const std::string& defines,
-                 BlendMode blend, bool zWrite, CullMode cull) {
+                 BlendMode blend, bool zWrite, CullMode cull,
+                 PropertySheet defaults = LitDefaults()) {
   ShaderDesc d;
   d.name = name;
   d.tags = {{"RenderType", renderType}};
   d.renderQueue = queue;
   d.lit = true;
-  d.defaults = LitDefaults();
+  d.defaults = std::move(defaults);
   d.keywords = {"_EMISSION"};
   ShaderPass p = Pass("Forward", shadersrc::kLitVertex, defines + shadersrc::kLitFragment);
   p.blend = blend;
@@ -110,6 +111,17 @@ void RegisterBuiltinShaders() {
               "#define ALPHA_BLEND 1\n", BlendMode::Alpha, false, CullMode::Back);
   RegisterLit("Tervane/Cutout", "TransparentCutout", RenderQueue::AlphaTest,
               "#define ALPHA_TEST 1\n", BlendMode::Off, true, CullMode::Off);
+  {
+    // Two colours and a mask: "_MainColor" where "_MainTex" is clear, "_DecalColor" where it is
+    // opaque.
+    PropertySheet paint = LitDefaults();
+    paint.SetColor(Id("_MainColor"), Color(1, 0, 0, 1));
+    paint.SetColor(Id("_DecalColor"), Color::white());
+    paint.SetTexture(Id("_MainTex"), Texture2D::clearTexture());
+    paint.SetFloat(Id("_Glossiness"), 0.6f);
+    RegisterLit("Tervane/DecalPaint", "Opaque", RenderQueue::Geometry, "#define DECAL_PAINT 1\n",
+                BlendMode::Off, true, CullMode::Back, std::move(paint));
+  }
 
   PropertySheet unlit;
   unlit.SetColor(Id("_Color"), Color::white());

@@ -73,6 +73,10 @@ uniform sampler2D _MainTex;
 uniform vec4 _EmissionColor;
 uniform float _Glossiness;
 uniform float _Cutoff;
+#ifdef DECAL_PAINT
+uniform vec4 _MainColor;
+uniform vec4 _DecalColor;
+#endif
 out vec4 fragColor;
 
 float ShadowAt(vec3 worldPos, vec3 n) {
@@ -98,7 +102,13 @@ float ShadowAt(vec3 worldPos, vec3 n) {
 }
 
 void main() {
+#ifdef DECAL_PAINT
+  // Paint with a decal over it: the texture's alpha says where the decal colour covers the paint.
+  float cover = texture(_MainTex, vUv).a * _DecalColor.a;
+  vec4 albedo = vec4(mix(_MainColor.rgb, _DecalColor.rgb, cover), 1.0) * _Color;
+#else
   vec4 albedo = texture(_MainTex, vUv) * _Color;
+#endif
 #ifdef VERTEX_COLOR
   albedo *= vColor;
 #endif

@@ -52,6 +52,11 @@ const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
   static auto t = SolidTexture(Color::white(), "white");
   return t;
 }
+const std::shared_ptr<Texture2D>& Texture2D::clearTexture() {
+  static auto t = SolidTexture(Color(1, 1, 1, 0), "clear");
+  return t;
+}
+
 const std::shared_ptr<Texture2D>& Texture2D::blackTexture() {
   static auto t = SolidTexture(Color::black(), "black");
   return t;

@@ -44,6 +44,8 @@ class Texture2D : public Texture {
   // Shared 4 x 4 textures.
   static const std::shared_ptr<Texture2D>& whiteTexture();
   static const std::shared_ptr<Texture2D>& blackTexture();
+  // White with alpha 0: a mask that covers nothing.
+  static const std::shared_ptr<Texture2D>& clearTexture();
   // Magenta: what a texture that failed to load shows.
   static const std::shared_ptr<Texture2D>& errorTexture();
 
