@@ -356,7 +356,7 @@ void Rally(MeshKit& kit, const BodyFrame& f) {
   for (float x : {-0.6f, -0.22f, 0.22f, 0.6f})
     kit.Box(kLampSlot, Vector3(x, s.sill + 0.3f, s.front + 0.07f), Vector3(0.2f, 0.2f, 0.06f));
   Mirrors(kit, hw + 0.08f, belt + 0.08f, CabFront(f) - 0.1f);
-  kit.Bar(kMetalSlot, Vector3(0.3f, g.y1 + 0.05f, -0.8f), Vector3(0.3f, g.y1 + 0.55f, -0.95f), 0.012f, 4);
+  kit.Bar(kMetalSlot, Vector3(0.3f, g.y1 + 0.05f, -0.8f), Vector3(0.3f, g.y1 + 0.38f, -0.9f), 0.012f, 4);
   AddEnds(kit, {s.front, s.rear, s.nose - 0.08f, hw - 0.32f, Vector3(0.34f, 0.12f, 0.08f),
                 belt - 0.18f, hw - 0.15f, Vector3(0.24f, 0.14f, 0.06f), s.sill + 0.1f, hw,
                 kTrimSlot});

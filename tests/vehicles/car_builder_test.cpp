@@ -9,6 +9,9 @@
 #include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "tests/vehicles/car_fixture.h"
 #include "vehicles/car_common_data.h"
 #include "vehicles/car_component.h"
@@ -217,6 +220,89 @@ TEST_F(CarBuilderTest, ShopAndLockDataOfTheCar) {
 
   lock->SetLockPosition(nullptr);
   EXPECT_EQ(lock->GetLockPosition(), CarComponent::defaultLockPosition);
+}
+
+TEST_F(CarBuilderTest, BuiltCarShowsItsSavedPaintAndDecal) {
+  const engine::Color paint(0.1f, 0.6f, 0.3f, 1), decalColour(0.9f, 0.8f, 0.1f, 1);
+  struct Case {
+    const char* decalId;
+    bool known;
+  };
+  for (const Case& c : {Case{"decal_flames", true}, Case{"no_such_decal", false}, Case{"", false}}) {
+    Dravo_CarController* car = Spawn("car_11");
+    CarCustomizeProperty& record = Record(car);
+    record.mainColor = paint;
+    record.decorColor = decalColour;
+    record.decalTextureId = c.decalId;
+    ASSERT_TRUE(Dravo_CarBuilder::Instance()->Build(car));
+
+    auto* keeper = car->GetComponent<CarCustomizeKeeper>();
+    ASSERT_TRUE(keeper->renderer);
+    engine::MaterialPropertyBlock block;
+    keeper->renderer->GetPropertyBlock(block, keeper->materialIndex);
+    EXPECT_EQ(block.GetColor(CarCustomizeKeeper::kMainColorProperty), paint) << c.decalId;
+    EXPECT_EQ(block.GetColor(CarCustomizeKeeper::kDecalColorProperty), decalColour) << c.decalId;
+    std::shared_ptr<engine::Texture> mask = block.GetTexture(CarCustomizeKeeper::kDecalTextureProperty);
+    // An unknown decal must not leave the mask empty: drawn as white it would cover the whole
+    // body in the decal colour.
+    if (c.known)
+      EXPECT_EQ(mask, ArchiveAssetCollection::Instance()->GetDecal(c.decalId));
+    else
+      EXPECT_EQ(mask, engine::Texture2D::clearTexture()) << c.decalId;
+    // The template's own material is left as it was: other cars share it.
+    EXPECT_NE(keeper->renderer->sharedMaterials()[keeper->materialIndex]->GetColor(
+                  CarCustomizeKeeper::kMainColorProperty),
+              paint);
+    engine::DestroyImmediate(car->gameObject());
+  }
+}
+
+TEST_F(CarBuilderTest, ParkedCarStandsOnItsWheels) {
+  for (const char* id : {"car_9", "car_13", "car_14"}) {
+    engine::GameObject* ground = SpawnGround();
+    Dravo_CarController* car = Spawn(id, Vector3(0, 2, 0));
+    Dravo_CarBuilder::Build(car, ground->GetComponent<engine::Collider>(), Vector3(0, 0, 1));
+    for (Dravo_WheelCollider* w : Wheels(car)) {
+      const float radius = w->GetComponent<engine::WheelCollider>()->radius;
+      // The drawn wheel touches the ground: its centre one radius above it.
+      EXPECT_NEAR(w->wheelModel->position().y, radius, 0.01f) << id << " " << w->gameObject()->name();
+    }
+    engine::DestroyImmediate(car->gameObject());
+    engine::DestroyImmediate(ground);
+  }
+}
+
+TEST_F(CarBuilderTest, UnseatedWheelsHangNoLowerThanTheShortenedSuspension) {
+  Dravo_CarController* car = Spawn("car_10");
+  Dravo_CarBuilder::Instance()->Build(car);
+  for (Dravo_WheelCollider* w : Wheels(car)) {
+    auto* wc = w->GetComponent<engine::WheelCollider>();
+    const float drop = wc->transform()->TransformPoint(wc->center).y - w->wheelModel->position().y;
+    EXPECT_LE(drop, wc->suspensionDistance + 1e-4f) << w->gameObject()->name();
+  }
+}
+
+TEST_F(CarBuilderTest, WheelRenderersOfEachAnchor) {
+  Dravo_CarController* car = Spawn("car_12");
+  ASSERT_TRUE(Dravo_CarBuilder::Instance()->Build(car));
+  auto* visual = car->GetComponent<CarVisualKeeper>();
+  for (int i = 0; i < CarVisualKeeper::kWheelCount; ++i) {
+    engine::Renderer *rim = nullptr, *tire = nullptr, *disc = nullptr;
+    visual->GetWheelRenderer(i, rim, tire, disc);
+    auto* fitted = visual->wheelPositions[i]->GetChild(0)->gameObject()->GetComponent<WheelVisual>();
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_EQ(rim, fitted->wheel.get()) << i;
+    EXPECT_EQ(disc, fitted->brake.get()) << i;
+    ASSERT_NE(tire, nullptr) << i;
+    EXPECT_EQ(tire->gameObject()->name(), "Tire");
+  }
+  for (int outside : {-1, CarVisualKeeper::kWheelCount}) {
+    engine::Renderer *rim = nullptr, *tire = nullptr, *disc = nullptr;
+    visual->GetWheelRenderer(outside, rim, tire, disc);
+    EXPECT_EQ(rim, nullptr);
+    EXPECT_EQ(tire, nullptr);
+    EXPECT_EQ(disc, nullptr);
+  }
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ class CatalogueTest : public FoundationEngineTest {
       for (const auto& id : kSixCars) c->cars.emplace_back(engine::Resources::LoadTemplate(id));
       for (const char* id : {"Wheel_01", "Wheel_09"})
         c->wheels.emplace_back(engine::Resources::LoadTemplate(id));
+      for (const char* id : {"decal_a", "decal_b"}) {
+        auto decal = engine::Texture2D::Create(4, 4);
+        decal->name = id;
+        c->decals.push_back(decal);
+      }
       for (auto [id, ads] : {std::pair{"TPS_Spider", 0}, {"TPS_Chimp", 3}, {"TPS_New", 0}}) {
         ActorData1 actor;
         actor.actorId = id;
@@ -113,6 +118,11 @@ TEST_F(CatalogueTest, LookupsMatchNamesExactly) {
   EXPECT_EQ(c.GetWheelIndex("Wheel_99"), -1);
   EXPECT_EQ(c.GetWheelIndex("wheel_01"), -1);
   EXPECT_EQ(c.GetWheels("Wheel_09"), c.wheels[1].get());
+  EXPECT_EQ(c.GetDecalIndex("decal_b"), 1);
+  EXPECT_EQ(c.GetDecal("decal_b"), c.decals[1]);
+  EXPECT_EQ(c.GetDecalIndex("Decal_b"), -1);
+  EXPECT_EQ(c.GetDecal("decal_c"), nullptr);
+  EXPECT_EQ(c.GetDecal(""), nullptr);
   ASSERT_NE(c.GetActorCommonDataById("TPS_Chimp"), nullptr);
   EXPECT_EQ(c.GetActorCommonDataById("TPS_Chimp")->priceAds, 3);
   EXPECT_EQ(c.GetActorCommonDataById("tps_chimp"), nullptr);
