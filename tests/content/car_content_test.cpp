@@ -1,5 +1,5 @@
 // The garage's content made in code: the modelling kit's solids, the car bodies around their
-// colliders, the six wheels, the six decal masks and the characters' catalogue entries.
+// colliders, the six wheels, the six decal masks and the characters' thumbnails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -194,7 +194,7 @@ TEST_F(CarContentTest, SixDecalMasksNamedByTheirIds) {
   EXPECT_EQ(patterns.size(), Catalogue().decals.size());
 }
 
-TEST_F(CarContentTest, CharactersInDisplayOrderWithThumbnailsAndNoTemplatesYet) {
+TEST_F(CarContentTest, CharactersInDisplayOrderWithTheirThumbnails) {
   struct Expected {
     const char* id;
     int priceAds;
@@ -210,7 +210,6 @@ TEST_F(CarContentTest, CharactersInDisplayOrderWithThumbnailsAndNoTemplatesYet) 
     const ActorData1& actor = Catalogue().actorDatas[i];
     EXPECT_EQ(actor.actorId, expected[i].id);
     EXPECT_EQ(actor.priceAds, expected[i].priceAds) << actor.actorId;
-    EXPECT_FALSE(actor.actorReference.RuntimeKeyIsValid()) << actor.actorId;
     ASSERT_TRUE(actor.actorThumb) << actor.actorId;
     const auto& texture = actor.actorThumb->texture();
     ASSERT_TRUE(texture);
