@@ -8,6 +8,7 @@
 #include "content/cameras/chase_camera_rig.h"
 #include "content/characters/character_line_up.h"
 #include "content/levels/level_autoplay.h"
+#include "content/levels/on_foot_session.h"
 #include "content/loading_screen.h"
 #include "content/scene_view.h"
 #include "content/vehicle_content.h"
@@ -100,10 +101,23 @@ class BootAutoplay : public engine::Component {
   engine::Ref<Dravo_CarController> car_;
 };
 
+// Walks on a level's start platform: played in a window, scripted headless or on autoplay.
+void StartOnFoot(engine::GameObject* boot) {
+  const engine::AppOptions& options = engine::Application::options();
+  auto* session = boot->AddComponent<OnFootSession>();
+  if (!options.level.empty()) ParseLevelArgument(options.level, session->kind, session->index);
+  session->scripted =
+      options.headless || options.autoplay || !engine::Application::DisplayAvailable();
+}
+
 void BuildBoot(engine::Scene&) {
   AddProfileKeeper();
   AddLoadingScreen();
   engine::GameObject* boot = engine::GameObject::Create("Boot");
+  if (engine::Application::options().onFoot) {
+    StartOnFoot(boot);
+    return;
+  }
   boot->AddComponent<AutoplayOverlay>();
   const std::string& level = engine::Application::options().level;
   if (level.empty()) {

@@ -63,6 +63,8 @@ bool Application::ParseArgs(int argc, char** argv, AppOptions& options, int& exi
   app.add_option("--data-dir", options.dataDir, "Folder for the profile and journals");
   app.add_option("--seed", options.seed, "Random seed");
   app.add_option("--level", options.level, "Level the autoplay drives: track:N or ramp:N");
+  app.add_flag("--on-foot", options.onFoot,
+               "Walk a character on the level's start platform (scripted walks when headless)");
   app.add_option("--size", options.windowSize,
                  "Window and screenshot size, WIDTHxHEIGHT (1280x720)")
       ->check([](const std::string& v) {

@@ -16,6 +16,8 @@ struct AppOptions {
   std::string dataDir;
   // A level for the autoplay to drive ("track:N", "ramp:N"); the game reads it.
   std::string level;
+  // The on-foot session on a level's start platform (the game reads it).
+  bool onFoot = false;
   uint32_t seed = 12345;
   // Display choices; unset ones come from display.json in the data folder, then the defaults.
   std::string windowSize;  // "WIDTHxHEIGHT"
