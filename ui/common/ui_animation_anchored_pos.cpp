@@ -1,0 +1,27 @@
+#include "ui/common/ui_animation_anchored_pos.h"
+
+#include "platform/ui/ui_tweens.h"
+
+namespace tervane {
+
+void UIAnimationAnchoredPos::Initialize() {
+  if (!rectTransform) return;
+  startPosition_ = rectTransform->anchoredPosition();
+  endPosition_ = startPosition_ + offset;
+}
+
+engine::Tween UIAnimationAnchoredPos::PlayTween() {
+  if (!rectTransform) return tween = {};
+  if (resetOnStart) rectTransform->SetAnchoredPosition(inverse ? endPosition_ : startPosition_);
+  tween = Shape(engine::TweenAnchorPos(rectTransform.get(), inverse ? startPosition_ : endPosition_,
+                                       duration));
+  return tween;
+}
+
+void UIAnimationAnchoredPos::Fields(engine::FieldVisitor& v) {
+  UIAnimationBase::Fields(v);
+  v("rectTransform", rectTransform)("offset", offset)("resetOnStart", resetOnStart);
+  v("inverse", inverse)("startPosition", startPosition_)("endPosition", endPosition_);
+}
+
+}  // namespace tervane

@@ -1,0 +1,11 @@
+#include "ui/common/value_slider.h"
+
+namespace tervane {
+
+void ValueSlider::SetValue(float) {}
+
+void ValueSlider::OnDrag(engine::PointerEventData&) {}
+
+void ValueSlider::Fields(engine::FieldVisitor& v) { v("minValue", minValue)("maxValue", maxValue); }
+
+}  // namespace tervane
