@@ -6,6 +6,7 @@
 
 #include "platform/core/core.h"
 #include "platform/input/input.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/ui_factory.h"
 #include "vehicles/dravo_car_controller.h"
 
@@ -17,6 +18,8 @@ const engine::Color kAccent{1.0f, 0.55f, 0.12f, 1};
 const engine::Color kLabel{0.96f, 0.97f, 1.0f, 1};
 // Metres per second the side keys move a car across its path when the car sets no speed.
 constexpr float kFallbackLateralSpeed = 3;
+// The pause screen draws under the overlay, so the Pause button stays in reach over it.
+constexpr int kPauseScreenSortingOrder = 5;
 
 const engine::KeyCode kDriveKeys[] = {engine::KeyCode::UpArrow,   engine::KeyCode::DownArrow,
                                       engine::KeyCode::LeftArrow, engine::KeyCode::RightArrow,
@@ -36,8 +39,12 @@ engine::RectTransform* Corner(engine::Component* c, engine::Vector2 anchor, engi
 void AutoplayOverlay::Start() { Build(); }
 
 void AutoplayOverlay::OnDestroy() {
-  if (paused_) engine::Time::SetTimeScale(timeScaleBeforePause_);
+  if (paused_) {
+    engine::Time::SetTimeScale(timeScaleBeforePause_);
+    engine::Tweens::SetDefaultIgnoreTimeScale(false);
+  }
   if (canvas_) engine::Destroy(canvas_.get());
+  if (pauseScreen_) engine::Destroy(pauseScreen_->gameObject());
 }
 
 void AutoplayOverlay::Build() {
@@ -74,6 +81,12 @@ void AutoplayOverlay::Build() {
     if (self) self->TogglePause();
   });
 
+  WidgetShowcaseUIController* screen = WidgetShowcaseUIController::Create(kPauseScreenSortingOrder);
+  screen->onResume = [self] {
+    if (self && self->paused_) self->TogglePause();
+  };
+  pauseScreen_ = screen;
+
   engine::Text* hint = engine::ui::CreateText(root, "Hint", "Arrows / WASD: drive", 20, {400, 30});
   Corner(hint, {0, 0}, {24, 18});
   hint->color = engine::Color(1, 1, 1, 0.7f);
@@ -81,10 +94,15 @@ void AutoplayOverlay::Build() {
 
 void AutoplayOverlay::TogglePause() {
   paused_ = !paused_;
+  // The screen's animations run while the game stands still, as the pause panel's do.
   if (paused_) {
     timeScaleBeforePause_ = engine::Time::timeScale();
     engine::Time::SetTimeScale(0);
+    engine::Tweens::SetDefaultIgnoreTimeScale(true);
+    if (pauseScreen_) pauseScreen_->Show();
   } else {
+    if (pauseScreen_ && pauseScreen_->IsActive()) pauseScreen_->Hide();
+    engine::Tweens::SetDefaultIgnoreTimeScale(false);
     engine::Time::SetTimeScale(timeScaleBeforePause_);
   }
   if (pauseLabel_) pauseLabel_->text = paused_ ? kResumeLabel : kPauseLabel;

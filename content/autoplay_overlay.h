@@ -2,7 +2,9 @@
 // The overlay of the autoplay view: the followed car's speed and gear on a dark panel, a pause
 // button that stops and restarts the run, and the arrow or WASD keys driving the car in place of
 // the autoplay while any of them is held (up/W gas, down/S brake, left/right or A/D steer; on a
-// path the side keys move the car across the road, as the touch controls do).
+// path the side keys move the car across the road, as the touch controls do). While paused the
+// pause screen (widget_showcase.h) is up, and its Resume continues the run.
+#include "content/widget_showcase.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
@@ -33,6 +35,7 @@ class AutoplayOverlay : public engine::Component {
   engine::Text* speedText() const { return speedText_.get(); }
   engine::Text* gearText() const { return gearText_.get(); }
   engine::Button* pauseButton() const { return pauseButton_.get(); }
+  WidgetShowcaseUIController* pauseScreen() const { return pauseScreen_.get(); }
 
  private:
   void Build();
@@ -45,6 +48,7 @@ class AutoplayOverlay : public engine::Component {
   engine::Ref<engine::Button> pauseButton_;
   engine::Ref<engine::GameObject> canvas_;
   engine::Ref<Dravo_CarController> car_;
+  engine::Ref<WidgetShowcaseUIController> pauseScreen_;
   int shownSpeed_ = -1;
   int shownGear_ = -1;
   bool paused_ = false;

@@ -87,5 +87,23 @@ TEST_F(AutoplayOverlayTest, HeldKeysDriveTheCarUntilLetGo) {
   EXPECT_FALSE(overlay->driving());
 }
 
+// The pause screen comes up over the stopped run, animates although the game stands still, and
+// its Resume continues the run.
+TEST_F(AutoplayOverlayTest, PauseBringsUpThePauseScreenWhoseResumeContinuesTheRun) {
+  content::WidgetShowcaseUIController* screen = overlay->pauseScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_FALSE(screen->IsActive());
+  Tap(PauseButtonCentre());
+  ASSERT_TRUE(screen->IsActive());
+  Engine::RunFrames(60);
+  EXPECT_EQ(screen->slide()->rectTransform->anchoredPosition(), Vector2(0, 0))
+      << "slid in at time scale 0";
+  Tap(ScreenBounds(EnsureRectTransform(screen->resumeButton()->gameObject())).center());
+  EXPECT_FALSE(overlay->paused());
+  EXPECT_EQ(Time::timeScale(), 1);
+  Engine::RunFrames(30);
+  EXPECT_FALSE(screen->IsActive());
+}
+
 }  // namespace
 }  // namespace tervane

@@ -87,8 +87,8 @@ TEST_F(AdsUtilityTest, InterstitialWithNothingLoadedClosesBeforeReturningAndIsOn
 
   // An empty close action is allowed.
   AdsUtility::ShowInterstitial(AdPlacement::kReset, {});
-  EXPECT_THAT(Shows(), ElementsAre("ShowInterstitial:continue refused",
-                                   "ShowInterstitial:reset refused"));
+  EXPECT_THAT(Shows(),
+              ElementsAre("ShowInterstitial:continue refused", "ShowInterstitial:reset refused"));
 }
 
 // However the advert ends, its close action runs once, and only at that end.
@@ -199,8 +199,8 @@ TEST_F(AdsUtilityTest, SecondRewardedRequestTakesOverThePlacement) {
   AdsUtility::ShowRewarded(AdPlacement::kWatchAdGetNitro, Note("nitro"), Note("nitro failed"));
   EXPECT_EQ(AdsUtility::rewardedAdPosition, "watch_ad_get_nitro");
   EXPECT_THAT(log, ElementsAre("nitro failed"));
-  EXPECT_THAT(Shows(), ElementsAre("ShowRewardedAd:car_trial",
-                                   "ShowRewardedAd:watch_ad_get_nitro refused"));
+  EXPECT_THAT(Shows(),
+              ElementsAre("ShowRewardedAd:car_trial", "ShowRewardedAd:watch_ad_get_nitro refused"));
 }
 
 TEST_F(AdsUtilityTest, BannerSwitchIsRememberedAndOnRecordBeforeAnyBannerLoaded) {

@@ -165,8 +165,8 @@ class SwitchTest : public WidgetsTest {
  protected:
   void SetUp() override {
     WidgetsTest::SetUp();
-    dataDir = std::filesystem::temp_directory_path() /
-              ("tervane-switch-" + std::to_string(::getpid()));
+    dataDir =
+        std::filesystem::temp_directory_path() / ("tervane-switch-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
     engine::Paths::SetDataDir(dataDir);
     engine::Prefs::Reload();

@@ -7,13 +7,15 @@ namespace tervane {
 
 AlphaMaskUIComponent::AlphaMaskUIComponent()
     : shaderId_ColorTex(engine::Shader::PropertyToID(kColorTexProperty)),
-      shaderId_ColorTex_TilingOffset(engine::Shader::PropertyToID(kColorTexTilingOffsetProperty)) {
-}
+      shaderId_ColorTex_TilingOffset(engine::Shader::PropertyToID(kColorTexTilingOffsetProperty)) {}
 
 // A copy makes its own material copy when it wakes.
 AlphaMaskUIComponent::AlphaMaskUIComponent(const AlphaMaskUIComponent& o)
-    : engine::Component(o), texture(o.texture), tilingOffset(o.tilingOffset),
-      sourceMaterial(o.sourceMaterial), shaderId_ColorTex(o.shaderId_ColorTex),
+    : engine::Component(o),
+      texture(o.texture),
+      tilingOffset(o.tilingOffset),
+      sourceMaterial(o.sourceMaterial),
+      shaderId_ColorTex(o.shaderId_ColorTex),
       shaderId_ColorTex_TilingOffset(o.shaderId_ColorTex_TilingOffset) {}
 
 void AlphaMaskUIComponent::Awake() {
@@ -52,8 +54,6 @@ void AlphaMaskUIComponent::OnDestroy() {
   editorMaterial_.reset();
 }
 
-void AlphaMaskUIComponent::Fields(engine::FieldVisitor& v) {
-  v("tilingOffset", tilingOffset);
-}
+void AlphaMaskUIComponent::Fields(engine::FieldVisitor& v) { v("tilingOffset", tilingOffset); }
 
 }  // namespace tervane

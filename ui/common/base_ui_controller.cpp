@@ -39,8 +39,7 @@ void BaseUIController::Block(float duration) {
 }
 
 void BaseUIController::ShowPopUp(const std::vector<engine::Ref<UIAnimationBase>>& showAnimations,
-                                 UIAnimationCanvasGroup* fadeOutAnimation,
-                                 const Action& ownSteps) {
+                                 UIAnimationCanvasGroup* fadeOutAnimation, const Action& ownSteps) {
   gameObject()->SetActive(true);
   if (fadeOutAnimation && fadeOutAnimation->canvasGroup) fadeOutAnimation->canvasGroup->alpha = 1;
   if (OnShow) OnShow();

@@ -9,9 +9,17 @@
 namespace tervane {
 
 ButtonLightingEffect::ButtonLightingEffect(const ButtonLightingEffect& o)
-    : engine::Component(o), material(o.material), angle(o.angle), brightness(o.brightness),
-      scaleX(o.scaleX), scaleY(o.scaleY), startOffset(o.startOffset), endOffset(o.endOffset),
-      duration(o.duration), delay(o.delay), offsetCurve(o.offsetCurve),
+    : engine::Component(o),
+      material(o.material),
+      angle(o.angle),
+      brightness(o.brightness),
+      scaleX(o.scaleX),
+      scaleY(o.scaleY),
+      startOffset(o.startOffset),
+      endOffset(o.endOffset),
+      duration(o.duration),
+      delay(o.delay),
+      offsetCurve(o.offsetCurve),
       brightCurve(o.brightCurve) {}
 
 void ButtonLightingEffect::OnEnable() { StartTween(); }

@@ -20,7 +20,9 @@ class ButtonScaleAnimation : public engine::Component,
 
   ButtonScaleAnimation() = default;
   ButtonScaleAnimation(const ButtonScaleAnimation& o)
-      : engine::Component(o), scaleDuration(o.scaleDuration), targetScale(o.targetScale),
+      : engine::Component(o),
+        scaleDuration(o.scaleDuration),
+        targetScale(o.targetScale),
         normalScale(o.normalScale) {}
 
   void OnPointerDown(engine::PointerEventData& e) override;

@@ -18,7 +18,9 @@ class UIAnimationBase : public engine::Component {
   UIAnimationBase() = default;
   // A copy is a fresh component: it does not own the original's running tween.
   UIAnimationBase(const UIAnimationBase& other)
-      : engine::Component(other), curve(other.curve), duration(other.duration),
+      : engine::Component(other),
+        curve(other.curve),
+        duration(other.duration),
         delay(other.delay) {}
 
   virtual void Initialize() {}
