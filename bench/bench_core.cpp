@@ -18,6 +18,9 @@ class Sleeper : public Component {
   ENGINE_COMPONENT(Sleeper)
  public:
   static Routine Wait(float seconds) { co_await WaitForSeconds(seconds); }
+  static Routine Loop(float seconds) {
+    for (;;) co_await WaitForSeconds(seconds);
+  }
 };
 
 void BM_Update10kComponents(benchmark::State& state) {
@@ -53,5 +56,21 @@ void BM_10kWaitingRoutines(benchmark::State& state) {
   Engine::Shutdown();
 }
 BENCHMARK(BM_10kWaitingRoutines)->Unit(benchmark::kMicrosecond);
+
+// Timers that fire: loops of 0.05 to 0.5 s, so about 1,200 wake in every 1/60 s frame.
+void BM_10kFiringTimers(benchmark::State& state) {
+  Engine::Init();
+  auto* go = GameObject::Create("loops");
+  for (int i = 0; i < 100; ++i) {
+    auto* s = go->AddComponent<Sleeper>();
+    for (int j = 0; j < 100; ++j)
+      s->StartRoutine(Sleeper::Loop(0.05f + 0.45f * static_cast<float>((i * 100 + j) % 97) / 96));
+  }
+  Engine::RunFrames(60);
+  for (auto _ : state) Engine::Frame();
+  state.SetLabel("10,000 routines on firing timers");
+  Engine::Shutdown();
+}
+BENCHMARK(BM_10kFiringTimers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

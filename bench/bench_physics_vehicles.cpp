@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_ragdoll.h"
 #include "bench/bench_track.h"
 #include "platform/core/core.h"
 #include "platform/math/quaternion_math.h"
@@ -70,47 +71,6 @@ Driven Car(int index) {
   return car;
 }
 
-struct Part {
-  Vector3 at, size;
-  int parent;
-};
-// Pelvis, chest, head, arms (upper, lower) and legs (upper, lower), lying face up.
-const Part kParts[11] = {
-    {{0, 0, 0}, {0.35f, 0.2f, 0.25f}, -1},          {{0, 0, 0.35f}, {0.4f, 0.22f, 0.35f}, 0},
-    {{0, 0, 0.72f}, {0.22f, 0.22f, 0.25f}, 1},      {{-0.38f, 0, 0.45f}, {0.3f, 0.1f, 0.1f}, 1},
-    {{-0.68f, 0, 0.45f}, {0.3f, 0.09f, 0.09f}, 3},  {{0.38f, 0, 0.45f}, {0.3f, 0.1f, 0.1f}, 1},
-    {{0.68f, 0, 0.45f}, {0.3f, 0.09f, 0.09f}, 5},   {{-0.12f, 0, -0.35f}, {0.14f, 0.14f, 0.42f}, 0},
-    {{-0.12f, 0, -0.8f}, {0.12f, 0.12f, 0.42f}, 7}, {{0.12f, 0, -0.35f}, {0.14f, 0.14f, 0.42f}, 0},
-    {{0.12f, 0, -0.8f}, {0.12f, 0.12f, 0.42f}, 9},
-};
-
-std::vector<ConfigurableJoint*> Ragdoll(const Vector3& base) {
-  std::vector<Rigidbody*> bodies;
-  std::vector<ConfigurableJoint*> joints;
-  for (const Part& p : kParts) {
-    GameObject* go = GameObject::Create("muscle");
-    go->transform()->SetPosition(base + p.at);
-    go->AddComponent<BoxCollider>()->SetSize(p.size);
-    auto* rb = go->AddComponent<Rigidbody>();
-    rb->SetMass(p.parent < 0 ? 12.0f : 4.0f);
-    bodies.push_back(rb);
-    if (p.parent < 0) continue;
-    auto* j = go->AddComponent<ConfigurableJoint>();
-    j->connectedBody = bodies[static_cast<size_t>(p.parent)];
-    j->anchor = (kParts[p.parent].at - p.at) * 0.5f;
-    j->xMotion = j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
-    j->angularXMotion = j->angularYMotion = j->angularZMotion = ConfigurableJointMotion::Limited;
-    j->lowAngularXLimit.limit = -60;
-    j->highAngularXLimit.limit = 60;
-    j->angularYLimit.limit = 45;
-    j->angularZLimit.limit = 45;
-    j->rotationDriveMode = RotationDriveMode::Slerp;
-    j->slerpDrive = {10000, 100, 10000};
-    joints.push_back(j);
-  }
-  return joints;
-}
-
 void Start() {
   EngineOptions o;
   o.headlessFrameSeconds = kDt;
@@ -144,7 +104,7 @@ void BM_Wheels_SixCarsDriving(benchmark::State& state) {
 void BM_Joints_DrivenRagdoll(benchmark::State& state) {
   Start();
   Track();
-  std::vector<ConfigurableJoint*> joints = Ragdoll({0, Height(0, 0) + 0.4f, 0});
+  std::vector<ConfigurableJoint*> joints = bench::DrivenRagdoll({0, Height(0, 0) + 0.4f, 0});
   PhysicsWorld* world = PhysicsWorld::Get();
   int steps = 0;
   for (auto _ : state) {

@@ -16,8 +16,9 @@ inline std::string Named(const char* prefix, int i) {
 }
 
 // A concave track mesh: n x n square cells of two triangles each, centred on the origin, its
-// heights from height(x, z).
-inline void BuildGridTrack(int n, float cell, float (*height)(float, float)) {
+// heights from height(x, z). Returns the mesh, so a peer world can be built on the same triangles.
+inline std::shared_ptr<engine::MeshData> BuildGridTrack(int n, float cell,
+                                                        float (*height)(float, float)) {
   auto mesh = std::make_shared<engine::MeshData>();
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) {
@@ -30,6 +31,7 @@ inline void BuildGridTrack(int n, float cell, float (*height)(float, float)) {
       mesh->triangles.insert(mesh->triangles.end(), {a, c, b, b, c, d});
     }
   engine::GameObject::Create("track")->AddComponent<engine::MeshCollider>()->SetSharedMesh(mesh);
+  return mesh;
 }
 
 }  // namespace bench
