@@ -34,7 +34,9 @@ void BM_Raycast_StaticProps(benchmark::State& state) {
   Engine::Init();
   bench::BuildGridTrack(100, 4, Height);
   BuildProps(state.range(0));
-  Engine::RunFrames(2);
+  // A few seconds of play first: Bullet's broadphase settles still objects into its static
+  // tree over its first steps, as it does on any level.
+  for (int i = 0; i < 300; ++i) PhysicsWorld::Get()->OnPhysicsStep(0.02f);
   RaycastHit hit;
   int hits = 0;
   for (auto _ : state) hits += Physics::Raycast(Vector3(0.3f, 5, 0.2f), Vector3(0, -1, 0), hit, 10);

@@ -218,6 +218,7 @@ void CoreAccess::DestroyComponentNow(Component* c) {
   CoreAccess::StopRoutinesOf(c);
   CoreAccess::DeactivateComponent(c);
   c->destroyed_ = true;
+  CoreAccess::StructureChanged();
   if (c->awakened_) c->OnDestroy();
   CoreAccess::StopRoutinesOf(c);
   GameObject* go = c->gameObject();
@@ -274,6 +275,7 @@ void CoreAccess::DestroyTrees(const std::vector<GameObject*>& roots) {
     Component* c = ref.get();
     if (!c || c->destroyed_) continue;
     c->destroyed_ = true;
+    CoreAccess::StructureChanged();
     if (c->awakened_) c->OnDestroy();
   }
   // What OnDestroy added sits under inactive objects, so it never woke and owes no callbacks.
@@ -284,6 +286,7 @@ void CoreAccess::DestroyTrees(const std::vector<GameObject*>& roots) {
       c->destroyed_ = true;
       CoreAccess::StopRoutinesOf(c);
     }
+  CoreAccess::StructureChanged();
   // Detach the roots from their parents or scenes; the subtrees go with them.
   for (auto& ref : rootRefs) {
     GameObject* r = ref.get();
@@ -292,6 +295,7 @@ void CoreAccess::DestroyTrees(const std::vector<GameObject*>& roots) {
       auto& siblings = r->transform()->parent()->children_;
       std::erase(siblings, r->transform());
       r->transform()->parent_ = nullptr;
+      CoreAccess::StructureChanged();
     } else {
       CoreAccess::RemoveRoot(r);
     }

@@ -36,6 +36,8 @@ struct CoreAccess {
   static std::vector<uint32_t>& RoutinesOf(Component* c);
   static void Attach(GameObject* go, std::unique_ptr<Component> c);
   static void WakeTrees(const std::vector<GameObject*>& roots);
+  // A parent link changed, or a component was added or marked destroyed.
+  static void StructureChanged();
 
   // The step lists (FixedUpdate, Update, LateUpdate) and pending Starts.
   static void AddToList(Component* c, int hook);

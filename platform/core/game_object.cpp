@@ -26,6 +26,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     go->isTemplate_ = parent->gameObject()->isTemplate_;
     go->transform_->parent_ = parent;
     parent->children_.push_back(go->transform_);
+    CoreAccess::StructureChanged();
     go->transform_->MarkDirty();
   } else {
     CoreAccess::AddRoot(go, CoreAccess::ActiveSceneForNewObjects());
@@ -53,7 +54,9 @@ void GameObject::SetLayer(int layer) {
         "A game object can only be in one layer. The layer needs to be in the range [0...31]");
     return;
   }
+  if (layer == layer_) return;
   layer_ = layer;
+  transform_->ReportChange();
 }
 
 void GameObject::SetActive(bool active) {
@@ -120,10 +123,18 @@ void GameObject::RefreshActive() {
     if (GameObject* g = k.get()) g->RefreshActive();
 }
 
+namespace {
+uint64_t gStructureVersion = 1;
+}  // namespace
+
+uint64_t GameObject::structureVersion() { return gStructureVersion; }
+void CoreAccess::StructureChanged() { ++gStructureVersion; }
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
+  CoreAccess::StructureChanged();
   if (activeInHierarchy_) CoreAccess::ActivateComponent(c);
 }
 

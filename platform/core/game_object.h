@@ -92,6 +92,10 @@ class GameObject : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // Bumped whenever any parent link changes or any component is added or destroyed anywhere:
+  // a cache of what lies up a hierarchy (a collider's body) compares it.
+  static uint64_t structureVersion();
+
   // Calls the handlers registered under name on every live component of this object.
   // Returns false when none was found (the caller may log, as animation events do).
   bool SendMessage(std::string_view name, const MessageArg& arg = {});

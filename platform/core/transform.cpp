@@ -18,8 +18,33 @@ Transform::Transform(const Transform& o)
       localRotation_(o.localRotation_),
       localScale_(o.localScale_) {}
 
+namespace {
+Transform::ChangeWatcher* gChangeWatcher = nullptr;
+
+// The inverse of an affine matrix: its 3x3 part inverted, the translation carried back through
+// it. A quarter of a full 4x4 inverse, and the last row stays exactly (0, 0, 0, 1).
+Matrix4x4 AffineInverse(const Matrix4x4& m) {
+  const glm::mat3 inv = glm::inverse(glm::mat3(m));
+  Matrix4x4 out(inv);
+  out[3] = glm::vec4(-(inv * Vector3(m[3])), 1.0f);
+  return out;
+}
+}  // namespace
+
+Transform::~Transform() {
+  if ((watches_ > 0 || changeReported_) && gChangeWatcher) gChangeWatcher->TransformGone(this);
+}
+
+void Transform::SetChangeWatcher(ChangeWatcher* watcher) { gChangeWatcher = watcher; }
+
+void Transform::Report() {
+  changeReported_ = true;
+  if (gChangeWatcher) gChangeWatcher->TransformChanged(this);
+}
+
 void Transform::MarkDirty() {
   ++version_;
+  if (watches_ > 0 && !changeReported_) Report();
   if (dirty_) {
     // Children of a dirty transform are dirty already; still bump their versions.
     for (Transform* c : children_) c->MarkDirty();
@@ -31,6 +56,7 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
+  inverseValid_ = false;
   Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
                     glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
   if (parent_) {
@@ -67,7 +93,16 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   UpdateWorld();
   return world_;
 }
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const { return worldInverse(); }
+
+const Matrix4x4& Transform::worldInverse() const {
+  UpdateWorld();
+  if (!inverseValid_) {
+    worldInverse_ = AffineInverse(world_);
+    inverseValid_ = true;
+  }
+  return worldInverse_;
+}
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 Quaternion Transform::rotation() const {
@@ -83,7 +118,7 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
   if (parent_)
-    localPosition_ = Vector3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    localPosition_ = Vector3(parent_->worldInverse() * glm::vec4(p, 1.0f));
   else
     localPosition_ = p;
   MarkDirty();
@@ -123,7 +158,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
   return Vector3(localToWorldMatrix() * glm::vec4(p, 1.0f));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-  return Vector3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+  return Vector3(worldInverse() * glm::vec4(p, 1.0f));
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
@@ -133,7 +168,7 @@ Vector3 Transform::TransformVector(const Vector3& v) const {
   return Vector3(localToWorldMatrix() * glm::vec4(v, 0.0f));
 }
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-  return Vector3(worldToLocalMatrix() * glm::vec4(v, 0.0f));
+  return Vector3(worldInverse() * glm::vec4(v, 0.0f));
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
@@ -272,6 +307,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Scene* oldScene = go->scene();
   if (!parent_) CoreAccess::RemoveRoot(go);
   DetachFromParent();
+  CoreAccess::StructureChanged();
   if (newParent) {
     parent_ = newParent;
     newParent->children_.push_back(this);
@@ -281,7 +317,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   if (worldPositionStays) {
     localPosition_ =
-        parent_ ? Vector3(parent_->worldToLocalMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
+        parent_ ? Vector3(parent_->worldInverse() * glm::vec4(worldPos, 1.0f)) : worldPos;
     localRotation_ =
         parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
     if (parent_) {

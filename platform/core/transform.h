@@ -15,6 +15,7 @@ class Transform : public Component {
  public:
   Transform() = default;
   Transform(const Transform& o);
+  ~Transform() override;
 
   // Local pose.
   Vector3 localPosition() const { return localPosition_; }
@@ -79,6 +80,33 @@ class Transform : public Component {
   // Bumped whenever this transform's world pose may have changed (own or an ancestor's write).
   uint64_t version() const { return version_; }
 
+  // Engine side: the one change watcher (the physics world) hears of the first change to a
+  // watched transform's world pose, parent or layer after each TakeChange, so it visits only
+  // what moved; and of a watched or reported transform's end.
+  class ChangeWatcher {
+   public:
+    virtual void TransformChanged(Transform* t) = 0;
+    virtual void TransformGone(Transform* t) = 0;
+
+   protected:
+    ~ChangeWatcher() = default;
+  };
+  static void SetChangeWatcher(ChangeWatcher* watcher);
+  void AddWatch() { ++watches_; }
+  void RemoveWatch() {
+    if (watches_ > 0) --watches_;
+  }
+  // Re-arms the report; true when a change had been reported.
+  bool TakeChange() {
+    bool was = changeReported_;
+    changeReported_ = false;
+    return was;
+  }
+  // Reports a change that is not a move (the object's layer).
+  void ReportChange() {
+    if (watches_ > 0 && !changeReported_) Report();
+  }
+
  private:
   // Engine bookkeeping, kept consistent by the core's own classes and CoreAccess: a write that
   // skips the dirty flag or the version would hide a move from physics.
@@ -86,7 +114,10 @@ class Transform : public Component {
   friend class GameObject;
   void MarkDirty();
   void UpdateWorld() const;
+  // The world matrix's inverse, kept until the world pose changes.
+  const Matrix4x4& worldInverse() const;
   void DetachFromParent();
+  void Report();
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
@@ -96,7 +127,11 @@ class Transform : public Component {
   mutable bool dirty_ = true;
   mutable Matrix4x4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable Matrix4x4 worldInverse_{1.0f};
+  mutable bool inverseValid_ = false;
   uint64_t version_ = 1;
+  uint32_t watches_ = 0;
+  bool changeReported_ = false;
 };
 
 }  // namespace engine

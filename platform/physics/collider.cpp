@@ -53,9 +53,14 @@ void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> material) {
 
 Rigidbody* Collider::attachedRigidbody() const {
   if (body_) return body_;
-  for (Transform* t = transform(); t; t = t->parent())
-    if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>()) return rb;
-  return nullptr;
+  // Hits on static colliders ask this often; the answer holds until the structure changes.
+  uint64_t version = GameObject::structureVersion();
+  if (attachedStamp_ == version) return attachedCache_;
+  attachedCache_ = nullptr;
+  for (Transform* t = transform(); t && !attachedCache_; t = t->parent())
+    attachedCache_ = t->gameObject()->GetComponent<Rigidbody>();
+  attachedStamp_ = version;
+  return attachedCache_;
 }
 
 btCollisionObject* Collider::collisionObject() const {

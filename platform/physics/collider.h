@@ -96,6 +96,10 @@ class Collider : public Component {
   std::unique_ptr<btTransform> offset_;        // shape in the transform's frame
   Rigidbody* body_ = nullptr;                  // attached body (compound child or trigger)
   Transform* resolvedParent_ = nullptr;        // parent when the body was resolved
+  Transform* watched_ = nullptr;               // the transform the world watches for it
+  // attachedRigidbody() as of a structure version (0: not looked up yet).
+  mutable Rigidbody* attachedCache_ = nullptr;
+  mutable uint64_t attachedStamp_ = 0;
   int childIndex_ = -1;
   int slot_ = -1;
   int builtLayer_ = -1;

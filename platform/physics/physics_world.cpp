@@ -49,6 +49,7 @@ PhysicsWorld::PhysicsWorld()
   gContactAddedCallback = &Callbacks::ContactAdded;
   gCompoundChildShapePairCallback = &Callbacks::ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &Callbacks::ChildPairAllowed;
+  Transform::SetChangeWatcher(this);
   gLive = this;
 }
 
@@ -60,7 +61,10 @@ PhysicsWorld::~PhysicsWorld() {
       // Process exit with the engine never shut down: components may be gone already, so
       // nothing is touched and Bullet's objects are left to the process.
       (void)bt_.release();
-      if (gLive == this) gLive = nullptr;
+      if (gLive == this) {
+        gLive = nullptr;
+        Transform::SetChangeWatcher(nullptr);
+      }
     }
   }
 }
@@ -75,6 +79,7 @@ void PhysicsWorld::TearDown() {
   auto listeners = shutdownListeners_;
   for (auto& [id, fn] : listeners) fn();
   shutdownListeners_.clear();
+  DropWatches();
   for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) {
     RaiseBody(*rb, BodyEvent::Removing);
     btRigidBody* b = rb->body_.get();
@@ -118,6 +123,7 @@ void PhysicsWorld::TearDown() {
   bt_->filter.reset();
   if (gLive == this) {
     gLive = nullptr;
+    Transform::SetChangeWatcher(nullptr);
     gContactAddedCallback = nullptr;
     gCompoundChildShapePairCallback = nullptr;
     gCompoundCompoundChildShapePairCallback = nullptr;

@@ -33,6 +33,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
+#include "platform/core/transform.h"
 #include "platform/math/types.h"
 #include "platform/physics/physics.h"
 
@@ -51,7 +52,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 
-class PhysicsWorld : public System {
+class PhysicsWorld : public System, private Transform::ChangeWatcher {
  public:
   // The world, created and added to the engine on first use (also after a Shutdown/Init).
   static PhysicsWorld* Get();
@@ -183,6 +184,18 @@ class PhysicsWorld : public System {
   void CleanPairs(btCollisionObject* object);
   void SyncBody(Rigidbody* rb);
   void Flush();
+  void SyncChanged();
+  void SyncCollider(Collider* c);
+  void SyncBodyMove(Rigidbody* rb);
+  void PlaceMovedRiders();
+  // Transforms that colliders and bodies sit on report their changes to the world.
+  void Watch(Collider* c);
+  void Unwatch(Collider* c);
+  void Watch(Rigidbody* rb);
+  void Unwatch(Rigidbody* rb);
+  void TransformChanged(Transform* t) override;
+  void TransformGone(Transform* t) override;
+  void DropWatches();
   void ApplyAccumulated(Rigidbody* rb, float dt);
   void ClampFastMotion();
   void WriteBack();
@@ -211,6 +224,18 @@ class PhysicsWorld : public System {
   bool bodiesSorted_ = true;
   std::unordered_set<Rigidbody*> dirtyCompounds_;  // mass frame to recompute
   std::unordered_set<Collider*> pending_;          // to register again at the next sync
+
+  // What sits on each watched transform, and the transforms changed since the last sync: a
+  // sync visits those only, so queries cost the same however many colliders stand still.
+  struct Watched {
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+  };
+  std::unordered_map<const Transform*, Watched> watched_;
+  std::vector<Transform*> changed_;
+  std::vector<Transform*> changedScratch_;
+  std::vector<Collider*> movedColliders_;
+  std::vector<Rigidbody*> movedBodies_;
 
   Vector3 gravity_{0, -9.81f, 0};
   bool queriesHitTriggers_ = true;

@@ -55,6 +55,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
   c->resolvedParent_ = c->transform()->parent();
   c->builtLayer_ = LayerOf(c);
   c->syncedVersion_ = c->transform()->version();
+  Watch(c);
   Rigidbody* rb = ResolveBody(c);
   if (rb && !c->isTrigger_) {
     c->body_ = rb;
@@ -136,6 +137,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   pending_.erase(c);
   DropPairsOf(c);
   if (!c->inWorld()) return;
+  Unwatch(c);
   if (c->object_) {
     RemoveOwnObject(c);
   } else if (c->body_ && c->body_->compound_) {
@@ -191,6 +193,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   bodies_.push_back(rb);
   bodiesSorted_ = false;
   rb->syncedVersion_ = rb->transform()->version();
+  Watch(rb);
 
   // Colliders below now belong to this body.
   std::vector<Collider*> below;
@@ -233,6 +236,8 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   dirtyCompounds_.erase(rb);
   std::erase(bodies_, rb);
   rb->slot_ = -1;
+  for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = static_cast<int>(i);
+  Unwatch(rb);
 }
 
 void PhysicsWorld::MarkCompoundDirty(Rigidbody* rb) {

@@ -39,49 +39,136 @@ void PhysicsWorld::Flush() {
     for (Collider* c : pending)
       if (c->IsAlive() && c->isActiveAndEnabled()) AddCollider(c);
   }
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i];
-    if (!c) continue;
-    Transform* t = c->transform();
-    if (t->parent() != c->resolvedParent_) {
-      // Moved to another parent: it may belong to another body now.
-      RemoveCollider(c);
-      AddCollider(c);
-      continue;
-    }
-    int layer = LayerOf(c);
-    if (layer != c->builtLayer_) {
-      c->builtLayer_ = layer;
-      if (c->body_ && !c->object_) UpdateLayerBits(c->body_);
-      RefreshPairs(c->collisionObject());
-    }
-    if (t->version() == c->syncedVersion_) continue;
-    c->syncedVersion_ = t->version();
-    if (!NearScale(t->lossyScale(), c->builtScale_)) {
-      RebuildColliderShape(c);
-      continue;
-    }
-    if (c->object_) {
-      PlaceOwnObject(c);
-    } else if (Rigidbody* rb = c->body_) {
-      if (c->gameObject() == rb->gameObject()) continue;
-      btTransform now = *rb->comFrame_ * rb->compound_->getChildTransform(c->childIndex_);
-      if (!NearPose(now, RelativePose(rb, c))) dirtyCompounds_.insert(rb);
-    }
-  }
-  for (Rigidbody* rb : bodies_) {
-    if (rb->transform()->version() != rb->syncedVersion_) SyncBody(rb);
-    int depth = 0;
-    for (Transform* t = rb->transform()->parent(); t; t = t->parent()) ++depth;
-    if (depth != rb->depth_) {
-      rb->depth_ = depth;
-      bodiesSorted_ = false;
-    }
-  }
+  if (!changed_.empty()) SyncChanged();
   if (!dirtyCompounds_.empty()) {
     std::vector<Rigidbody*> dirty(dirtyCompounds_.begin(), dirtyCompounds_.end());
     for (Rigidbody* rb : dirty) UpdateMassProperties(rb);
   }
+}
+
+void PhysicsWorld::SyncChanged() {
+  // Changes reported from here on wait for the next sync.
+  changedScratch_.swap(changed_);
+  movedColliders_.clear();
+  movedBodies_.clear();
+  for (Transform* t : changedScratch_) {
+    t->TakeChange();
+    auto it = watched_.find(t);
+    if (it == watched_.end()) continue;
+    movedColliders_.insert(movedColliders_.end(), it->second.colliders.begin(),
+                           it->second.colliders.end());
+    movedBodies_.insert(movedBodies_.end(), it->second.bodies.begin(), it->second.bodies.end());
+  }
+  changedScratch_.clear();
+  // In table order, as a pass over every collider and then every body would meet them.
+  std::sort(movedColliders_.begin(), movedColliders_.end(),
+            [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });
+  std::sort(movedBodies_.begin(), movedBodies_.end(),
+            [](const Rigidbody* a, const Rigidbody* b) { return a->slot_ < b->slot_; });
+  for (Collider* c : movedColliders_)
+    if (c->inWorld()) SyncCollider(c);
+  for (Rigidbody* rb : movedBodies_)
+    if (rb->body_) SyncBodyMove(rb);
+}
+
+void PhysicsWorld::SyncCollider(Collider* c) {
+  Transform* t = c->transform();
+  if (t->parent() != c->resolvedParent_) {
+    // Moved to another parent: it may belong to another body now.
+    RemoveCollider(c);
+    AddCollider(c);
+    return;
+  }
+  int layer = LayerOf(c);
+  if (layer != c->builtLayer_) {
+    c->builtLayer_ = layer;
+    if (c->body_ && !c->object_) UpdateLayerBits(c->body_);
+    RefreshPairs(c->collisionObject());
+  }
+  if (t->version() == c->syncedVersion_) return;
+  c->syncedVersion_ = t->version();
+  if (!NearScale(t->lossyScale(), c->builtScale_)) {
+    RebuildColliderShape(c);
+    return;
+  }
+  if (c->object_) {
+    PlaceOwnObject(c);
+  } else if (Rigidbody* rb = c->body_) {
+    if (c->gameObject() == rb->gameObject()) return;
+    btTransform now = *rb->comFrame_ * rb->compound_->getChildTransform(c->childIndex_);
+    if (!NearPose(now, RelativePose(rb, c))) dirtyCompounds_.insert(rb);
+  }
+}
+
+void PhysicsWorld::SyncBodyMove(Rigidbody* rb) {
+  if (rb->transform()->version() != rb->syncedVersion_) SyncBody(rb);
+  int depth = 0;
+  for (Transform* t = rb->transform()->parent(); t; t = t->parent()) ++depth;
+  if (depth != rb->depth_) {
+    rb->depth_ = depth;
+    bodiesSorted_ = false;
+  }
+}
+
+// ---- watching -------------------------------------------------------------------------------
+
+void PhysicsWorld::TransformChanged(Transform* t) { changed_.push_back(t); }
+
+void PhysicsWorld::TransformGone(Transform* t) {
+  std::erase(changed_, t);
+  auto it = watched_.find(t);
+  if (it == watched_.end()) return;
+  for (Collider* c : it->second.colliders) c->watched_ = nullptr;
+  for (Rigidbody* rb : it->second.bodies) rb->watched_ = nullptr;
+  watched_.erase(it);
+}
+
+void PhysicsWorld::Watch(Collider* c) {
+  Transform* t = c->transform();
+  c->watched_ = t;
+  watched_[t].colliders.push_back(c);
+  t->AddWatch();
+}
+
+void PhysicsWorld::Unwatch(Collider* c) {
+  Transform* t = c->watched_;
+  if (!t) return;
+  c->watched_ = nullptr;
+  t->RemoveWatch();
+  auto it = watched_.find(t);
+  if (it == watched_.end()) return;
+  std::erase(it->second.colliders, c);
+  if (it->second.colliders.empty() && it->second.bodies.empty()) watched_.erase(it);
+}
+
+void PhysicsWorld::Watch(Rigidbody* rb) {
+  Transform* t = rb->transform();
+  rb->watched_ = t;
+  watched_[t].bodies.push_back(rb);
+  t->AddWatch();
+}
+
+void PhysicsWorld::Unwatch(Rigidbody* rb) {
+  Transform* t = rb->watched_;
+  if (!t) return;
+  rb->watched_ = nullptr;
+  t->RemoveWatch();
+  auto it = watched_.find(t);
+  if (it == watched_.end()) return;
+  std::erase(it->second.bodies, rb);
+  if (it->second.colliders.empty() && it->second.bodies.empty()) watched_.erase(it);
+}
+
+void PhysicsWorld::DropWatches() {
+  for (auto& [t, users] : watched_) {
+    auto* mut = const_cast<Transform*>(t);
+    for (size_t i = 0; i < users.colliders.size() + users.bodies.size(); ++i) mut->RemoveWatch();
+    for (Collider* c : users.colliders) c->watched_ = nullptr;
+    for (Rigidbody* rb : users.bodies) rb->watched_ = nullptr;
+  }
+  for (Transform* t : changed_) t->TakeChange();
+  watched_.clear();
+  changed_.clear();
 }
 
 // ---- step -----------------------------------------------------------------------------------
@@ -215,12 +302,26 @@ void PhysicsWorld::WriteBack() {
     for (Collider* c : rb->colliders_) c->syncedVersion_ = c->transform()->version();
   }
   inWriteBack_ = false;
-  // Triggers riding on bodies follow them now, so the next step sees them in place.
-  for (Collider* c : colliders_)
-    if (c && c->object_ && c->body_ && c->transform()->version() != c->syncedVersion_) {
-      c->syncedVersion_ = c->transform()->version();
-      PlaceOwnObject(c);
-    }
+  PlaceMovedRiders();
+}
+
+void PhysicsWorld::PlaceMovedRiders() {
+  // Triggers riding on bodies follow them now, so the next step sees them in place; whatever
+  // else changed waits for the next sync.
+  movedColliders_.clear();
+  for (Transform* t : changed_) {
+    auto it = watched_.find(t);
+    if (it == watched_.end()) continue;
+    for (Collider* c : it->second.colliders)
+      if (c->object_ && c->body_ && c->transform()->version() != c->syncedVersion_)
+        movedColliders_.push_back(c);
+  }
+  std::sort(movedColliders_.begin(), movedColliders_.end(),
+            [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });
+  for (Collider* c : movedColliders_) {
+    c->syncedVersion_ = c->transform()->version();
+    PlaceOwnObject(c);
+  }
 }
 
 void PhysicsWorld::OnAfterFixedSteps(float alpha) {

@@ -210,6 +210,7 @@ class Rigidbody : public Component {
   std::vector<Collider*> colliders_;
   int slot_ = -1;
   int depth_ = 0;
+  Transform* watched_ = nullptr;  // the transform the world watches for it
   uint64_t syncedVersion_ = 0;
   bool compoundDirty_ = true;
   bool movedThisStep_ = false;

@@ -165,9 +165,14 @@ struct WheelStepper {
 
   static Rigidbody* ResolveBody(WheelCollider* w) {
     Rigidbody* rb = w->body_.get();
-    if (rb && rb->gameObject() && w->transform()->IsChildOf(rb->transform())) return rb;
-    rb = w->GetComponentInParent<Rigidbody>();
-    w->body_ = rb;
+    // Still a parent as long as no parent link changed since it was found.
+    const uint64_t version = GameObject::structureVersion();
+    if (rb && w->bodyStamp_ == version) return rb;
+    if (!rb || !rb->gameObject() || !w->transform()->IsChildOf(rb->transform())) {
+      rb = w->GetComponentInParent<Rigidbody>();
+      w->body_ = rb;
+    }
+    w->bodyStamp_ = version;
     return rb;
   }
 

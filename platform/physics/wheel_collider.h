@@ -132,6 +132,7 @@ class WheelCollider : public Collider {
 
   // Runtime state.
   Ref<Rigidbody> body_;
+  uint64_t bodyStamp_ = 0;  // structure version body_ was found under
   bool grounded_ = false;
   WheelHit hit_;
   float travel_ = 0;  // wheel centre below the ray origin, 0..suspensionDistance

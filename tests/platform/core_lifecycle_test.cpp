@@ -310,6 +310,52 @@ TEST_F(CoreTest, TransformChildWorldPoseValidRightAfterParentMoves) {
   EXPECT_NEAR(child->transform()->position().x, 6, 1e-5);
 }
 
+// The inverse is kept between moves: every kind of write, on the transform or a parent, must
+// refresh it.
+TEST_F(CoreTest, TransformInversesUndoTheWorldPoseAndFollowEveryMove) {
+  auto* parent = GameObject::Create("p");
+  auto* child = GameObject::Create("c", parent->transform());
+  Transform* pt = parent->transform();
+  Transform* ct = child->transform();
+  pt->SetPositionAndRotation({3, -2, 7}, Quaternion(glm::radians(Vector3(20, 70, -35))));
+  pt->SetLocalScale({2, 0.5f, 3});
+  ct->SetLocalPositionAndRotation({1, 2, -1}, Quaternion(glm::radians(Vector3(-10, 15, 40))));
+  ct->SetLocalScale({0.7f, 1.5f, 1.1f});
+  const Vector3 points[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5f, 9}};
+  auto expectRoundTrips = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (const Vector3& p : points) {
+      Vector3 back = ct->InverseTransformPoint(ct->TransformPoint(p));
+      Vector3 vec = ct->InverseTransformVector(ct->TransformVector(p));
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(back[i], p[i], 1e-4f);
+        EXPECT_NEAR(vec[i], p[i], 1e-4f);
+      }
+    }
+    Matrix4x4 id = ct->worldToLocalMatrix() * ct->localToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) EXPECT_NEAR(id[c][r], c == r ? 1.0f : 0.0f, 1e-5f);
+  };
+  expectRoundTrips("set up");
+  ct->InverseTransformPoint(Vector3(0));  // the inverse is now kept
+  pt->SetPosition({-5, 1, 2});
+  expectRoundTrips("parent moved");
+  pt->Rotate(Vector3(0, 1, 0), 30.0f);
+  expectRoundTrips("parent rotated");
+  pt->SetLocalScale({1, 2, 0.5f});
+  expectRoundTrips("parent scaled");
+  ct->SetLocalScale({2, 2, 2});
+  expectRoundTrips("child scaled");
+  // A world write under the scaled, rotated parent lands where it was asked.
+  ct->SetPosition({10, 20, 30});
+  Vector3 at = ct->position();
+  EXPECT_NEAR(at.x, 10, 1e-3f);
+  EXPECT_NEAR(at.y, 20, 1e-3f);
+  EXPECT_NEAR(at.z, 30, 1e-3f);
+  Vector3 local = pt->InverseTransformPoint({10, 20, 30});
+  EXPECT_NEAR(glm::length(local - ct->localPosition()), 0, 1e-4f);
+}
+
 TEST_F(CoreTest, EventsRunInOrderAndSupportRemovalWhileRaising) {
   Event<int> event;
   std::vector<std::string> calls;
