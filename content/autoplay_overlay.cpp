@@ -50,6 +50,7 @@ void AutoplayOverlay::OnDestroy() {
 void AutoplayOverlay::Build() {
   engine::Canvas* canvas = engine::ui::CreateCanvas("AutoplayOverlay", {1280, 720}, 0.5f, 10);
   canvas_ = canvas->gameObject();
+  canvas_->SetActive(shown_);
   engine::Transform* root = canvas->transform();
 
   engine::Image* panel = engine::ui::CreatePanel(root, "SpeedPanel", kPanel, {250, 104});
@@ -92,6 +93,11 @@ void AutoplayOverlay::Build() {
   hint->color = engine::Color(1, 1, 1, 0.7f);
 }
 
+void AutoplayOverlay::SetShown(bool shown) {
+  shown_ = shown;
+  if (canvas_) canvas_->SetActive(shown);
+}
+
 void AutoplayOverlay::TogglePause() {
   paused_ = !paused_;
   // The screen's animations run while the game stands still, as the pause panel's do.
@@ -131,7 +137,7 @@ void AutoplayOverlay::LateUpdate() {
   Dravo_CarController* car = FindCar();
   driving_ = false;
   // After the autoplay's Update, so held keys win over it until they are let go.
-  if (car && !paused_)
+  if (car && !paused_ && shown_)
     for (engine::KeyCode k : kDriveKeys)
       if (engine::Input::GetKey(k)) driving_ = true;
   if (driving_) DriveFromKeys(*car);

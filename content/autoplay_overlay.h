@@ -31,6 +31,8 @@ class AutoplayOverlay : public engine::Component {
   // True in the frames the keys drive the car.
   bool driving() const { return driving_; }
   void TogglePause();
+  // Hidden (while a level's intro plays), the overlay neither shows nor drives from the keys.
+  void SetShown(bool shown);
 
   engine::Text* speedText() const { return speedText_.get(); }
   engine::Text* gearText() const { return gearText_.get(); }
@@ -53,6 +55,7 @@ class AutoplayOverlay : public engine::Component {
   int shownGear_ = -1;
   bool paused_ = false;
   bool driving_ = false;
+  bool shown_ = true;
   float timeScaleBeforePause_ = 1;
 };
 

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "content/autoplay_overlay.h"
 #include "content/cameras/chase_camera_rig.h"
+#include "content/intro_overlay.h"
 #include "content/scene_view.h"
 #include "content/vehicle_content.h"
 #include "modes/track_data_manager.h"
@@ -15,9 +17,14 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "ui/in_level/track_intro_ui_controller.h"
+#include "ui/in_level/track_transition_ui_controller.h"
 #include "vehicles/cameras/dravo_camera.h"
+#include "vehicles/cameras/level_intro.h"
 #include "vehicles/dravo_car_controller.h"
 
 namespace tervane::content {
@@ -116,9 +123,72 @@ void LevelAutoplay::Update() {
     engine::RenderSettings::skybox = level_->skyboxMaterial;
     engine::RenderSettings::sun = level_->directionLight.get();
     Restart();
+    PlayIntro();
+    return;
+  }
+  if (introPlaying_) {
+    HoldStill();
     return;
   }
   Drive();
+}
+
+void LevelAutoplay::PlayIntro() {
+  StartLanding* start = level_->startLanding.get();
+  LevelIntro* intro = start ? start->levelIntro.get() : nullptr;
+  DravoCamera* chase = chase_.get();
+  Dravo_CarController* car = car_.get();
+  if (!intro || !chase || !car || !chase->GetCameraTransform()) return;
+  // Play begins where the chase camera stands behind the parked car.
+  engine::Transform* pivot = chase->cameraPivotTransform.get();
+  const engine::Vector3 position = pivot->position();
+  const engine::Quaternion rotation = pivot->rotation();
+  chase->SetEnabled(false);
+  if (auto* overlay = GetComponent<AutoplayOverlay>()) overlay->SetShown(false);
+  const IntroScreens screens = CreateIntroScreens();
+  intro->target = chase->GetCameraTransform()->gameObject()->GetComponent<engine::Camera>();
+  intro->introUI = screens.intro;
+  intro->transitionUI = screens.fade;
+  // The zoom comes down from over the parked cars looking down the course: its anchor is the
+  // spawn layout turned to face back, since the zoom point turns round from its anchor.
+  if (start->spawnPositions) {
+    engine::Transform* layout = start->spawnPositions->transform();
+    if (!zoomAnchor_) zoomAnchor_ = engine::GameObject::Create("Intro Zoom Anchor")->transform();
+    zoomAnchor_->SetPositionAndRotation(
+        layout->position(),
+        engine::Quat::AngleAxis(180, engine::Vector3(0, 1, 0)) * layout->rotation());
+    intro->FixZoomPosition(zoomAnchor_.get());
+  }
+  intro->gameObject()->SetActive(true);
+  introPlaying_ = true;
+  engine::Log::Info("intro of " + level_->gameObject()->name() + " playing");
+  engine::Ref<LevelAutoplay> self(this);
+  intro->Play(position, rotation, [self] {
+    if (self) self->OnIntroDone();
+  });
+}
+
+void LevelAutoplay::OnIntroDone() {
+  introPlaying_ = false;
+  engine::Log::Info("intro done; driving");
+  if (auto* overlay = GetComponent<AutoplayOverlay>()) overlay->SetShown(true);
+  DravoCamera* chase = chase_.get();
+  if (!chase) return;
+  // The intro hands the camera back at the pivot; it rides there unturned.
+  if (engine::Transform* eye = chase->GetCameraTransform())
+    eye->SetLocalPositionAndRotation(engine::Vector3(0), engine::Quaternion(1, 0, 0, 0));
+  chase->SetEnabled(true);
+  if (Dravo_CarController* car = car_.get()) chase->Blend(car->transform()->forward());
+  startTime_ = engine::Time::time();
+}
+
+// Parked with the engine idling while the intro flies over.
+void LevelAutoplay::HoldStill() {
+  if (Dravo_CarController* car = car_.get()) {
+    car->gasInput = 0;
+    car->brakeInput = 0;
+    car->handbrakeInput = 1;
+  }
 }
 
 void LevelAutoplay::Restart() {
@@ -141,6 +211,7 @@ void LevelAutoplay::Drive() {
   Dravo_CarController* car = car_.get();
   if (!car) return;
   HoldSpeed(*car, CruiseSpeed(kind));
+  car->handbrakeInput = 0;
   // The race-progress step runs in the track mode only; the ramp autoplay reports it too.
   if (kind == LevelKind::Ramp) car->UpdateRaceProgressIndex();
   const engine::Vector3 p = car->transform()->position();

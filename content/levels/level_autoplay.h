@@ -1,7 +1,8 @@
 #pragma once
 // The autoplay of one level: the level is loaded from the catalogue, a car parks on the start
-// layout and drives the whole course on the level's path, held at a steady speed; at the goal
-// it starts again from the start. The run prints how it goes.
+// layout, the level's intro flies over the course, and the car drives the whole course on the
+// level's path, held at a steady speed, seen from the chase camera; at the goal it starts again
+// from the start. The run prints how it goes.
 #include <string>
 
 #include "content/levels/level_builder.h"
@@ -43,6 +44,10 @@ class LevelAutoplay : public engine::Component {
  private:
   void Drive();
   void Restart();
+  // The level's intro flies over first, the car parked; then the chase camera takes over.
+  void PlayIntro();
+  void OnIntroDone();
+  void HoldStill();
 
   Velmora::AssetManagement::AssetManager::Handle<engine::GameObject> load_;
   engine::Ref<TrackLevel> level_;
@@ -51,6 +56,8 @@ class LevelAutoplay : public engine::Component {
   engine::Ref<DravoCamera> chase_;
   float startTime_ = 0;
   int laps_ = 0;
+  bool introPlaying_ = false;
+  engine::Ref<engine::Transform> zoomAnchor_;
 };
 
 }  // namespace tervane::content

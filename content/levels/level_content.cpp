@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/levels/level_designs.h"
+#include "content/levels/level_intros.h"
 #include "modes/track_data_manager.h"
 #include "platform/assets/asset_catalogue.h"
 #include "platform/assets/resources.h"
@@ -16,8 +17,13 @@ namespace {
 std::vector<engine::AssetReferenceGameObject> Register(const std::vector<LevelDesign>& designs) {
   std::vector<engine::AssetReferenceGameObject> references;
   for (const LevelDesign& design : designs) {
-    engine::AssetCatalogue::RegisterTemplate(
-        "", design.name, [design] { return BuildLevel(design); }, {kLevelLabel});
+    engine::AssetCatalogue::RegisterTemplate("", design.name,
+                                             [design] {
+                                               engine::GameObject* root = BuildLevel(design);
+                                               AddLevelIntro(root, design);
+                                               return root;
+                                             },
+                                             {kLevelLabel});
     references.emplace_back(engine::AssetCatalogue::GuidOf(design.name));
   }
   return references;

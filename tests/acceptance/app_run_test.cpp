@@ -95,10 +95,17 @@ nlohmann::json SavedProfile(const std::string& dir) {
 
 TEST(AppRun, LevelFlagDrivesThatLevelAndRejectsOthers) {
   std::string dir = testing::TempDir() + "tervane_data_level";
-  // 30 s of the first ramp level: its course takes about 25 s at the autoplay's speed.
-  RunResult r = RunGame("--headless --frames 1800 --level ramp:0 --data-dir " + dir);
+  // 45 s of the first ramp level: its intro takes about 15 s, then its course about 25 s at the
+  // autoplay's speed.
+  RunResult r = RunGame("--headless --frames 2700 --level ramp:0 --data-dir " + dir);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("autoplay on RampLevel_1"), std::string::npos) << r.output;
+  const size_t intro = r.output.find("intro of RampLevel_1");
+  const size_t driving = r.output.find("intro done; driving");
+  EXPECT_NE(intro, std::string::npos) << r.output;
+  EXPECT_NE(driving, std::string::npos) << r.output;
+  EXPECT_LT(intro, driving);
+  EXPECT_LT(driving, r.output.find("progress"));
   EXPECT_NE(r.output.find("reached the goal"), std::string::npos) << r.output;
 
   for (const char* bad : {"track", "track:-1", "race:0", "ramp:1x"}) {

@@ -40,10 +40,12 @@ TEST_P(LevelScreenshotTest, StartOfTheLevelIsDrawn) {
   EXPECT_EQ(p.height, 360);
 
   // The sky: the top rows are bright and bluer or redder than green (day, sea or sunset), seen
-  // beside whatever gantry or rising road the chase view has in front of it.
+  // beside whatever gantry or rising road the view has in front of it. A second in, the level's
+  // intro is flying its first shot: the rows just under its letterbox bar.
   bool sky = false;
+  const int top = p.height * 15 / 100;
   for (int x = p.width / 10; x < p.width; x += p.width / 10) {
-    const unsigned char* c = p.At(x, 4);
+    const unsigned char* c = p.At(x, top);
     sky |= c[0] + c[1] + c[2] > 300 && (c[2] > c[1] || c[0] > c[1]);
   }
   EXPECT_TRUE(sky);
