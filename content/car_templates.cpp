@@ -438,6 +438,7 @@ GameObject* BuildCar(const CarSpec& design) {
   lock->SetLockPosition(lockAnchor->transform());
   GameObject* marker =
       Child("Lock Marker", lockAnchor->transform(), CarComponent::defaultLockPosition);
+  BuildLockMarker(marker->transform());
   marker->SetActive(false);
   lock->lockGO = marker;
 

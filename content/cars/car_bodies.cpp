@@ -279,9 +279,13 @@ void Buggy(MeshKit& kit, const BodyFrame& f) {
   // Mudguards over the big wheels.
   for (float z : {f.frontAxleZ, f.rearAxleZ}) {
     const float y = f.wheelY + f.wheelRadius + 0.06f;
-    for (float x : {-f.halfTrack, f.halfTrack})
+    for (float side : {-1.0f, 1.0f}) {
       kit.Frustum(kPaintSlot, y, y + 0.05f, Vector2(z - 0.5f, z + 0.5f), Vector2(z - 0.42f, z + 0.42f),
-                  0.22f, 0.22f, x);
+                  0.22f, 0.22f, side * f.halfTrack);
+      // Its stay from the tub.
+      kit.Bar(kTrimSlot, Vector3(side * (tub - 0.02f), top - 0.15f, z), Vector3(side * (f.halfTrack - 0.1f), y, z),
+              0.035f, 6);
+    }
   }
   // Lamps on the cage's front bar.
   Pair(kit, kLampSlot, 0.3f, Vector3(0, cageTop + 0.08f, zf + 0.03f), Vector3(0.16f, 0.14f, 0.06f));
@@ -424,6 +428,35 @@ std::vector<engine::MaterialPtr> BodyMaterials(const Color& paint) {
 }
 
 }  // namespace
+
+void BuildLockMarker(engine::Transform* marker) {
+  enum { kGold, kSteel, kHole };
+  MeshKit kit(3);
+  kit.Box(kGold, Vector3(0, 0, 0), Vector3(0.5f, 0.4f, 0.16f));
+  const float y = 0.2f, r = 0.15f;
+  Vector3 last(-r, y - 0.02f, 0);
+  for (int i = 0; i <= 8; ++i) {
+    const float a = kPi * static_cast<float>(i) / 8;
+    const Vector3 p(-r * std::cos(a), y + 0.08f + r * std::sin(a), 0);
+    kit.Bar(kSteel, last, p, 0.035f, 6);
+    last = p;
+  }
+  kit.Bar(kSteel, last, Vector3(r, y - 0.02f, 0), 0.035f, 6);
+  for (float z : {-0.081f, 0.081f}) {
+    kit.Box(kHole, Vector3(0, 0.03f, z), Vector3(0.07f, 0.07f, 0.01f));
+    kit.Box(kHole, Vector3(0, -0.05f, z), Vector3(0.03f, 0.1f, 0.01f));
+  }
+  engine::GameObject* go = marker->gameObject();
+  // Big enough to read over a car across the start platform.
+  marker->SetLocalScale(Vector3(1.6f));
+  go->AddComponent<engine::MeshFilter>()->SetSharedMesh(kit.Finish("Padlock"));
+  auto* renderer = go->AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterials({Lamp("Padlock", Color(0.95f, 0.75f, 0.15f), Color(0.3f, 0.22f, 0.02f)),
+                                Lit("Padlock Shackle", Color(0.75f, 0.77f, 0.8f), 0.8f),
+                                Lit("Padlock Keyhole", Color(0.1f, 0.08f, 0.05f), 0.2f)});
+  // A marker floats over the car; it throws no shadow onto it.
+  renderer->shadowCastingMode = engine::ShadowCastingMode::Off;
+}
 
 engine::MeshRenderer* BuildCarBody(BodyStyle style, const BodyFrame& frame, const Color& paint,
                                    engine::Transform* body) {

@@ -31,4 +31,7 @@ enum BodySlot { kPaintSlot, kGlassSlot, kTrimSlot, kLampSlot, kTailLampSlot, kMe
 engine::MeshRenderer* BuildCarBody(BodyStyle style, const BodyFrame& frame,
                                    const engine::Color& paint, engine::Transform* body);
 
+// A padlock drawn on `marker` (the car's lock marker, shown while the car is locked).
+void BuildLockMarker(engine::Transform* marker);
+
 }  // namespace tervane::content

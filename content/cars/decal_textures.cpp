@@ -30,13 +30,18 @@ float Stripes(float x, float y) {
   return std::max(along, Union(Band(y, 0.4f, 0.055f), Band(y, 0.6f, 0.055f)));
 }
 
-// Tongues licking back from the nose.
+// Three tongues of different reach licking back from a solid base at the nose.
 float Flames(float x, float y) {
-  const float t = (y - 0.18f) / 0.62f;  // 0..1 across the flame
-  if (t < 0 || t > 1) return std::fabs(t < 0 ? t : t - 1) * 0.62f + 0.001f;
-  const float tongues = std::fabs(std::sin(t * kPi * 3.0f));
-  const float tail = 1.3f + 1.1f * std::pow(1 - tongues, 1.6f) + 0.25f * std::fabs(t - 0.5f);
-  return std::max(tail - x, x - (kLength - 0.08f));
+  const float nose = kLength - 0.08f;
+  // The tongues wave more the further back they reach.
+  const float wy = y + 0.06f * std::sin(x * 3.5f) * (nose - x) / 2.4f;
+  const float band = std::fabs(wy - 0.49f) - 0.31f;
+  const float t = std::clamp((wy - 0.18f) / 0.62f, 0.0f, 1.0f);
+  static constexpr float kReach[] = {0.85f, 1.1f, 0.75f};
+  const float reach = kReach[std::min(2, static_cast<int>(t * 3))];
+  const float shape = std::pow(std::fabs(std::sin(t * kPi * 3.0f)), 0.6f);
+  const float tail = std::min(nose - 2.4f * reach * shape, nose - 0.6f);
+  return std::max({band, tail - x, x - nose});
 }
 
 // A round plate with an 8 left in the paint (the same read from either side).
@@ -49,13 +54,14 @@ float Number(float x, float y) {
   return Cut(plate, Union(upper, lower));
 }
 
+// A five-pointed star with straight edges, one point straight up.
 float Star(float x, float y, float cx, float cy, float r) {
   const float dx = x - cx, dy = y - cy;
-  const float d = std::hypot(dx, dy);
-  const float a = std::atan2(dx, dy);  // one point straight up
-  const float sector = 2 * kPi / 5;
-  const float k = std::fabs(std::fmod(a + 10 * sector, sector) - 0.5f * sector) / (0.5f * sector);
-  return d - r * (0.42f + 0.58f * k);
+  const float sector = 2 * kPi / 5, half = 0.5f * sector, inner = 0.45f * r;
+  const float m = std::fmod(std::atan2(dx, dy) + 10 * sector, sector);
+  const float phi = std::min(m, sector - m);  // from the nearest point
+  const float edge = r * inner * std::sin(half) / (r * std::sin(phi) + inner * std::sin(half - phi));
+  return std::hypot(dx, dy) - edge;
 }
 
 float Stars(float x, float y) {

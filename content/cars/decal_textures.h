@@ -1,7 +1,7 @@
 #pragma once
 // The six decals of the catalogue, drawn in code as masks (white, alpha where the decal covers).
 // A mask spans the whole body: u from the rear (0) to the front (1), v from the sill to the
-// shoulder on the sides and from left to right over the top.
+// shoulder on the sides and from left to right over the top; the ends carry none.
 #include <memory>
 #include <string>
 #include <vector>

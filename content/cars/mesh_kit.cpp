@@ -11,6 +11,8 @@ using engine::Vector3;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kTinyArea = 1e-8f;
+// Below the mask: a clamped texture reads its clear border there.
+constexpr float kOffMask = -1.0f;
 
 // Newell's normal of a polygon, not normalised (zero for a degenerate one).
 Vector3 NewellNormal(const std::vector<Vector3>& p) {
@@ -84,7 +86,7 @@ int MeshKit::Vertex(const Vector3& p, const Vector3& n) {
   else if (a.y >= a.z)
     uv_.emplace_back(t.z, t.x);
   else
-    uv_.emplace_back(t.x, t.y);
+    uv_.emplace_back(0.5f, kOffMask);
   return static_cast<int>(v_.size()) - 1;
 }
 

@@ -3,7 +3,7 @@
 // boxes, bars and lathed rings) added into one mesh, one sub-mesh per material slot. Faces are
 // wound to look away from the solid they belong to. Texture coordinates are projected from the
 // sides, the top or the ends of a frame box, so a decal drawn in a texture lies along the whole
-// car the same way on every face.
+// car the same way on the sides and the top.
 #include <vector>
 
 #include "platform/render/mesh.h"
@@ -15,8 +15,8 @@ class MeshKit {
   explicit MeshKit(int slots) : tris_(static_cast<size_t>(slots)) {}
 
   // The box the texture coordinates span: on the sides u runs from the rear (0) to the front (1)
-  // and v from the bottom to the top; on the top u the same and v from left to right; at the ends
-  // u from left to right and v from the bottom to the top.
+  // and v from the bottom to the top; on the top u the same and v from left to right. Faces
+  // looking forward or back lie off the mask, so a decal never smears across the car's ends.
   void SetUvFrame(const engine::Vector3& min, const engine::Vector3& max) {
     uvMin_ = min;
     uvMax_ = max;

@@ -19,6 +19,7 @@
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render.h"
+#include "vehicles/car_component.h"
 #include "vehicles/car_customize_keeper.h"
 #include "vehicles/car_visual_keeper.h"
 #include "vehicles/wheel_visual.h"
@@ -133,6 +134,11 @@ TEST_F(CarContentTest, EveryBodyIsPaintedDrawnAroundItsCollidersAndDistinct) {
       EXPECT_NEAR(b.min()[axis], lo[axis], 0.4f) << promise.id << " axis " << axis;
       EXPECT_NEAR(b.max()[axis], hi[axis], 0.4f) << promise.id << " axis " << axis;
     }
+    // The lock marker is something to see.
+    auto* lock = car->GetComponent<CarComponent>();
+    ASSERT_TRUE(lock->lockGO);
+    EXPECT_NE(lock->lockGO->GetComponent<engine::MeshRenderer>(), nullptr) << promise.id;
+
     // Each body its own shape: its size in centimetres and its triangle count.
     silhouettes.insert({static_cast<int>(b.size().x * 100), static_cast<int>(b.size().y * 100),
                         static_cast<int>(b.size().z * 100), static_cast<int>(mesh->triangles().size())});
