@@ -3,12 +3,17 @@
 // next and live for the process.
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "modes/tervane_mode.h"
 #include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace tervane {
+
+class CarVolumeCheckPoint;
+class Dravo_CarController;
 
 class TrackGamePlay : public engine::Component {
   ENGINE_COMPONENT(TrackGamePlay)
@@ -28,6 +33,10 @@ class TrackGamePlay : public engine::Component {
 
   // Per-car lateral offset from the course centre, by car index.
   std::vector<float> latteralOffetAIList;
+  // The last checkpoint each AI car crossed (none before its first); the key is never read
+  // through.
+  std::unordered_map<const Dravo_CarController*, engine::Ref<CarVolumeCheckPoint>>
+      carAICheckpointDict;
 
   bool IsTrackMode() const { return mode == TervaneMode::Track; }
 };

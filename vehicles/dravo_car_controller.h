@@ -32,6 +32,7 @@ namespace tervane {
 
 class TurboController;
 class CarAIHandler;
+class CarVolumeCheckPoint;
 class SparkSlidingParticle;
 
 // The undented vertices of one deformable mesh.
@@ -300,6 +301,12 @@ class Dravo_CarController : public engine::Component {
   float GetCarRaceProgress() const;
   // Ends path following; the car's gravity goes back to the standard step.
   void StopFollowingPath();
+
+  // ---- AI cars and the level's volumes (dravo_car_ai_respawn.cpp) ----
+  // Notes the checkpoint as this AI car's last one, in the track mode's record.
+  void AICrossCheckPoint(CarVolumeCheckPoint* checkPoint);
+  // An AI car that fell off the course or got stuck is put back on it.
+  void RespawnAI();
   static float DistanceSqr(const engine::Vector3& a, const engine::Vector3& b);
 
   // Engine state.

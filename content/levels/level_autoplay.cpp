@@ -7,6 +7,7 @@
 #include "content/autoplay_overlay.h"
 #include "content/cameras/chase_camera_rig.h"
 #include "content/intro_overlay.h"
+#include "content/levels/level_rendering.h"
 #include "content/scene_view.h"
 #include "content/vehicle_content.h"
 #include "modes/track_data_manager.h"
@@ -122,6 +123,10 @@ void LevelAutoplay::Update() {
     // The track mode wires the level's sky and sun the same way.
     engine::RenderSettings::skybox = level_->skyboxMaterial;
     engine::RenderSettings::sun = level_->directionLight.get();
+    events_.Watch(*level_);
+    if (DravoCamera* chase = chase_.get())
+      if (auto* eye = chase->GetComponentInChildren<engine::Camera>(true))
+        CullLevelProps(*eye, *level_);
     Restart();
     PlayIntro();
     return;
@@ -200,6 +205,9 @@ void LevelAutoplay::Restart() {
     return;
   }
   DressCarWhenBare(car_->gameObject());
+  // The autoplay drives as the player, so the rings and the goal answer it.
+  car_->isAI = false;
+  events_.Rearm();
   if (DravoCamera* chase = chase_.get()) {
     chase->SetTarget(car_.get());
     chase->ResetState();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/levels/level_builder.h"
+#include "content/levels/level_event_watch.h"
 #include "foundation/assets/asset_manager.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -54,6 +55,7 @@ class LevelAutoplay : public engine::Component {
   engine::Ref<TrackGamePlay> manager_;
   engine::Ref<Dravo_CarController> car_;
   engine::Ref<DravoCamera> chase_;
+  LevelEventWatch events_;
   float startTime_ = 0;
   int laps_ = 0;
   bool introPlaying_ = false;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 
+#include "content/levels/level_events.h"
+#include "content/levels/level_rendering.h"
 #include "content/levels/level_scenery.h"
 #include "content/road/road_geometry.h"
 #include "content/road/road_mesh.h"
@@ -144,14 +146,15 @@ void BuildFollowVolumes(const LevelDesign& design, const RoadSpline& spline, Tra
   }
 }
 
-void BuildGoal(const LevelDesign& design, const RoadSpline& spline, Transform* root,
-               LevelMaterials& m) {
+GameObject* BuildGoal(const LevelDesign& design, const RoadSpline& spline, Transform* root,
+                      LevelMaterials& m) {
   const RoadFrame end = spline.FrameAt(spline.length());
   const float yaw = std::atan2(end.forward.x, end.forward.z) * 57.2957795f;
   GameObject* goal = Child(kGoalName, root, end.position, engine::Quat::Euler(0, yaw, 0));
   const Vector3 size(kGoalPlatformSize, kPlatformThickness, kGoalPlatformSize);
   Slab(goal, size, kTrackLayer);
   DressPlatform(goal, size, m, design.look.accent, engine::Color(0.3f, 0.3f, 0.32f), true);
+  return goal;
 }
 
 // Kill triggers under the whole course, for the ramp mode.
@@ -211,9 +214,11 @@ GameObject* BuildLevel(const LevelDesign& design) {
   BuildStart(design, root->transform(), level, m);
   BuildRoad(design, spline, root->transform(), m);
   BuildFollowVolumes(design, spline, root->transform());
-  BuildGoal(design, spline, root->transform(), m);
+  GameObject* goal = BuildGoal(design, spline, root->transform(), m);
   BuildLandscape(design, spline, root->transform(), m);
   if (design.kind == LevelKind::Ramp) BuildFallout(spline, root->transform(), level);
+  BuildLevelEvents(design, spline, root->transform(), goal, level);
+  BuildLevelRendering(root);
   return root;
 }
 

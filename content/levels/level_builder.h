@@ -41,6 +41,8 @@ struct LevelDesign {
   std::vector<float> followVolumes;
   int rewardDiamond = 0;
   int resetCount = 3;
+  // The finish volume predicts the landing on the goal deck before it gives the win.
+  bool predictLanding = true;
   LevelLook look;
 };
 

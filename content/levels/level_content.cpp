@@ -5,6 +5,7 @@
 
 #include "content/levels/level_designs.h"
 #include "content/levels/level_intros.h"
+#include "content/levels/level_rendering.h"
 #include "modes/track_data_manager.h"
 #include "platform/assets/asset_catalogue.h"
 #include "platform/assets/resources.h"
@@ -43,6 +44,7 @@ std::vector<TrackData> Records(const std::vector<LevelDesign>& designs) {
 }  // namespace
 
 void RegisterLevelContent() {
+  RegisterLevelRendering();
   const std::vector<LevelDesign> track = TrackLevelDesigns();
   const std::vector<LevelDesign> ramp = RampLevelDesigns();
   auto trackReferences = Register(track);

@@ -60,6 +60,7 @@ LevelDesign Track1() {
   LevelDesign d;
   d.name = kTrackLevelNames[0];
   d.rewardDiamond = 5;
+  d.predictLanding = false;  // the first goal takes any arrival
   d.look = Day();
   CourseBuilder c = Course();
   c.Straight(50).Turn(90, 60, 8).Straight(30);

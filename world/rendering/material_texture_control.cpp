@@ -1,0 +1,20 @@
+#include "world/rendering/material_texture_control.h"
+
+#include "world/rendering/property_block_edit.h"
+
+namespace tervane {
+
+void MaterialTextureControl::UpdateMaterialProperty() {
+  auto* renderer = GetComponent<engine::Renderer>();
+  if (!renderer) return;
+  EditPropertyBlock(*renderer, materialIndex,
+                    [this](engine::MaterialPropertyBlock& b) { b.SetTexture(property, texture); });
+}
+
+void MaterialTextureControl::Start() { UpdateMaterialProperty(); }
+
+void MaterialTextureControl::Fields(engine::FieldVisitor& v) {
+  v("materialIndex", materialIndex)("property", property);
+}
+
+}  // namespace tervane
