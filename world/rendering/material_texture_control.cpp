@@ -1,5 +1,6 @@
 #include "world/rendering/material_texture_control.h"
 
+#include "platform/core/game_object.h"
 #include "world/rendering/property_block_edit.h"
 
 namespace tervane {
