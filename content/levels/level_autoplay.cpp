@@ -41,6 +41,7 @@ constexpr float kDropHeight = 0.3f;
 constexpr float kMaxLateralOffset = 4;
 // Further than this from its path point, the car has left the course.
 constexpr float kLostDistance = 40;
+constexpr float kGoalHoldSeconds = 3;
 }  // namespace
 
 bool ParseLevelArgument(const std::string& text, LevelKind& kind, int& index) {
@@ -200,6 +201,7 @@ void LevelAutoplay::Restart() {
   if (car_) engine::Destroy(car_->gameObject());
   car_ = PlaceCarOnStart(*level_, *manager_, kAutoplaySlot, 0);
   startTime_ = engine::Time::time();
+  arrivedAt_ = -1;
   if (!car_) {
     engine::Log::Error("autoplay: the car could not be placed");
     return;
@@ -242,11 +244,20 @@ void LevelAutoplay::Drive() {
     }
   }
   if (!car->isFollowingPath && car->engineRunning) {
-    char line[120];
-    std::snprintf(line, sizeof line, "reached the goal in %.1f s (run %d); starting again",
-                  engine::Time::time() - startTime_, ++laps_);
-    engine::Log::Info(line);
-    Restart();
+    // The car stops on the goal for the celebration before the next run.
+    if (arrivedAt_ < 0) {
+      arrivedAt_ = engine::Time::time();
+      char line[120];
+      std::snprintf(line, sizeof line, "reached the goal in %.1f s (run %d)",
+                    arrivedAt_ - startTime_, ++laps_);
+      engine::Log::Info(line);
+    }
+    car->gasInput = 0;
+    car->brakeInput = 1;
+    if (engine::Time::time() - arrivedAt_ >= kGoalHoldSeconds) {
+      engine::Log::Info("starting again");
+      Restart();
+    }
   }
 }
 

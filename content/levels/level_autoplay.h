@@ -1,8 +1,8 @@
 #pragma once
 // The autoplay of one level: the level is loaded from the catalogue, a car parks on the start
 // layout, the level's intro flies over the course, and the car drives the whole course on the
-// level's path, held at a steady speed, seen from the chase camera; at the goal it starts again
-// from the start. The run prints how it goes.
+// level's path, held at a steady speed, seen from the chase camera; it stops on the goal for a
+// moment, then starts again from the start. The run prints how it goes.
 #include <string>
 
 #include "content/levels/level_builder.h"
@@ -57,6 +57,8 @@ class LevelAutoplay : public engine::Component {
   engine::Ref<DravoCamera> chase_;
   LevelEventWatch events_;
   float startTime_ = 0;
+  // When the car reached the goal this run; -1 before.
+  float arrivedAt_ = -1;
   int laps_ = 0;
   bool introPlaying_ = false;
   engine::Ref<engine::Transform> zoomAnchor_;

@@ -51,7 +51,7 @@ const Color kSignColor(1.0f, 0.86f, 0.2f, 0.95f);
 constexpr float kFinishHeight = 12;
 // Confetti at the goal deck's corners, fired when the level is won.
 constexpr float kConfettiInset = 4;
-constexpr int kConfettiCount = 90;
+constexpr int kConfettiCount = 160;
 // The ramp win camera stands off the goal's left side, behind and above its middle.
 const Vector3 kRampCameraOffset(-24, 10, -8);
 
@@ -152,9 +152,9 @@ engine::ParticleSystem* Confetti(Transform* parent, const Vector3& at, const Col
   fx->main.playOnAwake = false;
   fx->main.duration = 1.5f;
   fx->main.startLifetime = engine::MinMaxCurve(2.0f, 3.2f);
-  fx->main.startSpeed = engine::MinMaxCurve(8.0f, 14.0f);
-  fx->main.startSize = engine::MinMaxCurve(0.25f, 0.45f);
-  fx->main.startColor = engine::MinMaxGradient(accent, Color(1, 1, 1, 1));
+  fx->main.startSpeed = engine::MinMaxCurve(10.0f, 18.0f);
+  fx->main.startSize = engine::MinMaxCurve(0.6f, 1.0f);
+  fx->main.startColor = engine::MinMaxGradient(accent, Color(1.0f, 0.86f, 0.2f, 1));
   fx->main.gravityModifier = 0.6f;
   fx->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
   fx->emission.rateOverTime = engine::MinMaxCurve(0.0f);

@@ -8,18 +8,10 @@
 #include <string>
 
 #include "content/levels/level_autoplay.h"
-#include "content/levels/level_builder.h"
-#include "content/levels/level_content.h"
-#include "content/register_content.h"
-#include "content/vehicle_content.h"
-#include "modes/track_data_manager.h"
-#include "modes/track_game_play.h"
-#include "modes/track_level.h"
-#include "platform/assets/resources.h"
-#include "platform/core/core.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
 #include "platform/physics/rigidbody.h"
+#include "tests/content/level_fixture.h"
 #include "vehicles/dravo_car_controller.h"
 
 namespace tervane::testing {
@@ -41,31 +33,11 @@ std::string Name(const ::testing::TestParamInfo<LevelCase>& info) {
          std::to_string(info.param.index + 1);
 }
 
-class LevelDriveTest : public ::testing::TestWithParam<LevelCase> {
+class LevelDriveTest : public ::testing::TestWithParam<LevelCase>, protected LevelFixture {
  protected:
-  void SetUp() override {
-    engine::Log::StartCapture();
-    engine::Engine::Init();
-    content::RegisterLayers();
-    content::RegisterVehicleContent();
-    content::RegisterLevelContent();
-    TrackGamePlay::mode = TervaneMode::Track;  // the race-progress step runs in the track mode
-  }
-  void TearDown() override { engine::Engine::Shutdown(); }
-
-  TrackLevel* Load(const LevelCase& c) {
-    auto* catalogue = engine::Resources::Load<TrackDataManager>(TrackDataManager::kAssetName);
-    EXPECT_NE(catalogue, nullptr);
-    if (!catalogue) return nullptr;
-    TrackDataManager::LevelHandle handle;
-    if (c.kind == LevelKind::Track)
-      catalogue->GetTrackLevel(c.index, handle);
-    else
-      catalogue->GetRampLevel(c.index, handle);
-    engine::Engine::RunUntil([&] { return handle.IsDone(); }, 60);
-    engine::GameObject* go = handle.Result();
-    return go ? go->GetComponent<TrackLevel>() : nullptr;
-  }
+  void SetUp() override { StartEngine(); }
+  void TearDown() override { StopEngine(); }
+  TrackLevel* Load(const LevelCase& c) { return LevelFixture::Load(c.kind, c.index); }
 };
 
 TEST_P(LevelDriveTest, CarFollowsThePathFromStartToGoal) {
