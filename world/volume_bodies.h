@@ -11,7 +11,8 @@ class RagdollController;
 
 inline constexpr const char* kMuscleTag = "Muscle";
 
-// The ragdoll whose hips this collider is (tagged "Muscle", on the hips bone), else none.
+// The ragdoll whose hips this collider is (tagged "Muscle", on the ragdoll's first muscle, the
+// hips), else none.
 RagdollController* HipsRagdoll(const engine::Collider& collider);
 // The character of this ragdoll dies (it fell out of the course).
 void KillCharacter(RagdollController& ragdoll);

@@ -23,7 +23,7 @@ TEST_F(VolumeTest, FalloutPlaneKillsOnlyThePlayersCar) {
   const Case cases[] = {
       {"player's car", true, false, "", true},
       {"AI car", true, true, "", false},
-      {"a ragdoll's hand", false, false, kMuscleTag, false},
+      {"a muscle of no ragdoll", false, false, kMuscleTag, false},
       {"a prop", false, false, "", false},
   };
   for (const Case& c : cases) {
@@ -56,6 +56,16 @@ TEST_F(VolumeTest, FalloutPlaneKillsOnlyThePlayersCar) {
   car->canControl = true;
   plane->OnTriggerEnter(Body(car));
   EXPECT_FALSE(car->canControl);
+}
+
+TEST_F(VolumeTest, OnlyARagdollsHipsCountAsTheCharacter) {
+  const Ragdoll ragdoll = CharacterRagdoll();
+  EXPECT_EQ(HipsRagdoll(*ragdoll.hips), ragdoll.controller);
+  EXPECT_EQ(HipsRagdoll(*ragdoll.hand), nullptr);
+  EXPECT_EQ(HipsRagdoll(Loose(kMuscleTag)), nullptr) << "a muscle of no ragdoll";
+  EXPECT_EQ(HipsRagdoll(Body(Car(false))), nullptr);
+  ragdoll.hips->gameObject()->SetTag("Untagged");
+  EXPECT_EQ(HipsRagdoll(*ragdoll.hips), nullptr);
 }
 
 }  // namespace

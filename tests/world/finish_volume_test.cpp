@@ -89,11 +89,19 @@ TEST_F(FinishVolumeTest, OnlyTheControlledPlayerCarWinsAndAICarsReplaceTheRecord
   }
 }
 
-TEST_F(FinishVolumeTest, LimbsAndPropsNeverWin) {
+TEST_F(FinishVolumeTest, TheRagdollWinsByItsHipsAndPropsNever) {
+  const Ragdoll ragdoll = CharacterRagdoll({2, 3, 0});
+  volume_->OnTriggerEnter(*ragdoll.hand);
   volume_->OnTriggerEnter(Loose(kMuscleTag));
   volume_->OnTriggerEnter(Loose(""));
   EXPECT_EQ(wins_, 0);
   EXPECT_FALSE(platform_->carVolumeWin);
+
+  volume_->OnTriggerEnter(*ragdoll.hips);
+  EXPECT_EQ(wins_, 1);
+  EXPECT_EQ(platform_->carVolumeWin.get(), volume_);
+  EXPECT_EQ(platform_->contactRigidbody.get(), ragdoll.hips->attachedRigidbody());
+  EXPECT_EQ(volume_->contactPosition, Vector3(2, 3, 0));
 }
 
 TEST_F(FinishVolumeTest, PredictedLandingWinsOnlyWhenTheCarComesDownOnTheDeck) {
@@ -210,19 +218,24 @@ TEST_F(VolumeTest, RampCompletionWinsForAnyCarAndWatchesTheLastOne) {
   auto* trigger = engine::GameObject::Create("Complete")->AddComponent<RampModeCompleteTrigger>();
   Dravo_CarController* ai = Car(true);
   Dravo_CarController* player = Car(false, {10, 200, 0});
+  const Ragdoll ragdoll = CharacterRagdoll();
   trigger->OnTriggerEnter(Loose(""));
   trigger->OnTriggerEnter(Loose(kMuscleTag));
+  trigger->OnTriggerEnter(*ragdoll.hand);
   EXPECT_EQ(wins, 0);
   EXPECT_FALSE(trigger->lookAtTarget);
+  trigger->OnTriggerEnter(*ragdoll.hips);
+  EXPECT_EQ(wins, 1);
+  EXPECT_EQ(trigger->lookAtTarget.get(), ragdoll.hips->attachedRigidbody());
   trigger->OnTriggerEnter(Body(ai));
   EXPECT_EQ(trigger->lookAtTarget.get(), ai->rigid.get());
   // No latch of its own: the hub decides; once the mode latches the win, later cars are only
   // watched.
   trigger->OnTriggerEnter(Body(player));
-  EXPECT_EQ(wins, 2);
+  EXPECT_EQ(wins, 3);
   Hub::win = true;
   trigger->OnTriggerEnter(Body(ai));
-  EXPECT_EQ(wins, 2);
+  EXPECT_EQ(wins, 3);
   EXPECT_EQ(trigger->lookAtTarget.get(), ai->rigid.get());
 }
 

@@ -3,6 +3,7 @@
 // volumes meet: the player's car, an AI car, a character's limb and a loose prop.
 #include <gtest/gtest.h>
 
+#include "character/ragdoll_controller.h"
 #include "content/vehicle_content.h"
 #include "modes/track_level_global_event.h"
 #include "platform/assets/resources.h"
@@ -57,6 +58,30 @@ class VolumeTest : public ::testing::Test {
     go->transform()->SetPosition(at);
     go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     return *go->AddComponent<engine::SphereCollider>();
+  }
+
+  // A character's ragdoll: the hips first, then a hand, each a body with a "Muscle" collider
+  // under the ragdoll's object.
+  struct Ragdoll {
+    RagdollController* controller;
+    engine::Collider* hips;
+    engine::Collider* hand;
+  };
+  static Ragdoll CharacterRagdoll(const engine::Vector3& at = {-50, 200, 0}) {
+    engine::GameObject* root = engine::GameObject::Create("Ragdoll");
+    root->transform()->SetPosition(at);
+    auto* ragdoll = root->AddComponent<RagdollController>();
+    auto bone = [&](const char* name) {
+      engine::GameObject* go = engine::GameObject::Create(name, root->transform());
+      go->SetTag(kMuscleTag);
+      auto* body = go->AddComponent<engine::Rigidbody>();
+      body->SetIsKinematic(true);
+      ragdoll->muscles.push_back(MuscleLite{name, body});
+      return static_cast<engine::Collider*>(go->AddComponent<engine::SphereCollider>());
+    };
+    engine::Collider* hips = bone("Hips");
+    engine::Collider* hand = bone("Hand");
+    return {ragdoll, hips, hand};
   }
 };
 
