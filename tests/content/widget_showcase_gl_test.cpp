@@ -1,19 +1,15 @@
 // The pause screen drawn offscreen through EGL: the livery badge is the stripe texture cut to a
 // disc, and the light on Resume sweeps across it from left to right.
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "content/widget_showcase.h"
-#include "platform/app/gl_context.h"
-#include "platform/core/core.h"
-#include "platform/render/gl/gl_backend.h"
-#include "platform/render/render.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/ui_factory.h"
+#include "tests/platform/gl_fixture.h"
 
 namespace tervane::content {
 namespace {
@@ -21,31 +17,21 @@ namespace {
 using engine::Color32;
 using engine::Engine;
 
-class WidgetShowcaseGlTest : public ::testing::Test {
+class WidgetShowcaseGlTest : public render_test::OffscreenGlFixture {
  protected:
   static constexpr int kW = 640, kH = 360;
   void SetUp() override {
-    std::string error;
-    context_ = engine::CreateOffscreenGlContext(&error);
-    if (!context_) GTEST_SKIP() << "no offscreen OpenGL here: " << error;
-    Engine::Init();
-    engine::Log::StartCapture();
-    engine::Log::SetEcho(false);
-    engine::Screen::SetSize(kW, kH);
-    engine::QualitySettings::Reset();
-    engine::QualitySettings::antiAliasing = 0;
-    engine::RenderSystem::Get().SetBackend(std::make_unique<engine::gl::GlBackend>());
+    StartGl(kW, kH);
+    if (IsSkipped()) return;
     screen = WidgetShowcaseUIController::Create(5);
     screen->Show();
     Engine::RunSeconds(1.2);
   }
   void TearDown() override {
-    if (!context_) return;
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, "shader"));
-    Engine::Shutdown();
-    engine::RenderSystem::Get().SetBackend(nullptr);
-    context_.reset();
+    if (!IsSkipped()) {
+      EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, "Shader"));
+    }
+    OffscreenGlFixture::TearDown();
   }
   std::vector<Color32> Frame() {
     Engine::Frame();
@@ -61,7 +47,6 @@ class WidgetShowcaseGlTest : public ::testing::Test {
     return engine::ScreenBounds(engine::EnsureRectTransform(t->gameObject()));
   }
 
-  std::unique_ptr<engine::GlContext> context_;
   WidgetShowcaseUIController* screen = nullptr;
 };
 
