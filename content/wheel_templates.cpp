@@ -23,7 +23,10 @@ constexpr float kModelRadius = 0.34f;
 constexpr float kRimRadius = 0.235f;
 constexpr float kHubRadius = 0.055f;
 constexpr float kPi = 3.14159265f;
-constexpr int kSegments = 22;
+// Round enough to read as round at play distance, within the look's triangle budget per car.
+constexpr int kSegments = 14;
+constexpr int kTireSegments = 18;
+constexpr int kSmallSegments = 8;
 
 enum class Face { Spokes, TwinSpokes, Dish };
 
@@ -80,7 +83,7 @@ engine::MeshPtr RimMesh(const WheelStyle& s) {
               kSegments);
     for (int i = 0; i < s.spokes; ++i) {
       const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(s.spokes);
-      kit.Bar(1, OnFace(face - 0.015f, 0.15f, a), OnFace(face + 0.005f, 0.15f, a), s.spokeWidth, 8);
+      kit.Bar(1, OnFace(face - 0.015f, 0.15f, a), OnFace(face + 0.005f, 0.15f, a), s.spokeWidth, 6);
     }
   } else {
     const bool twin = s.face == Face::TwinSpokes;
@@ -98,7 +101,7 @@ engine::MeshPtr RimMesh(const WheelStyle& s) {
               kSegments);
   // The hub cap.
   kit.Lathe(1, {{face - 0.03f, 0}, {face - 0.03f, kHubRadius}, {face + 0.02f, kHubRadius + 0.01f}, {face + 0.02f, 0}},
-            12);
+            kSmallSegments);
   return kit.Finish("Rim");
 }
 
@@ -107,9 +110,9 @@ engine::MeshPtr TireMesh(const WheelStyle& s) {
   const float half = 0.5f * s.width, r = kModelRadius - (s.knobbly ? 0.025f : 0);
   kit.Lathe(0, {{-half, kRimRadius}, {-half - 0.01f, r - 0.06f}, {-half + 0.03f, r}, {half - 0.03f, r},
                 {half + 0.01f, r - 0.06f}, {half, kRimRadius}},
-            kSegments + 6);
+            kTireSegments);
   if (s.knobbly) {
-    constexpr int kBlocks = 18;
+    constexpr int kBlocks = 14;
     for (int i = 0; i < kBlocks; ++i) {
       const float a = 2 * kPi * static_cast<float>(i) / kBlocks;
       const float shift = (i % 2 == 0) ? -0.2f : 0.2f;
@@ -125,7 +128,7 @@ engine::MeshPtr DiscMesh(const WheelStyle& s) {
   MeshKit kit(2);
   const float x = -0.5f * s.width + s.dishDepth + 0.05f;
   kit.Lathe(0, {{x, 0.09f}, {x, 0.19f}, {x + 0.025f, 0.19f}, {x + 0.025f, 0.09f}}, kSegments);
-  kit.Lathe(1, {{x - 0.01f, 0}, {x - 0.01f, 0.09f}, {x + 0.03f, 0.09f}, {x + 0.03f, 0}}, 12);
+  kit.Lathe(1, {{x - 0.01f, 0}, {x - 0.01f, 0.09f}, {x + 0.03f, 0.09f}, {x + 0.03f, 0}}, kSmallSegments);
   return kit.Finish("Brake Disc");
 }
 
