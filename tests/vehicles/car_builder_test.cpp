@@ -238,6 +238,8 @@ TEST_F(CarBuilderTest, BuiltCarShowsItsSavedPaintAndDecal) {
 
     auto* keeper = car->GetComponent<CarCustomizeKeeper>();
     ASSERT_TRUE(keeper->renderer);
+    // The copy paints its own body, not the template's.
+    EXPECT_TRUE(keeper->renderer->transform()->IsChildOf(car->transform()));
     engine::MaterialPropertyBlock block;
     keeper->renderer->GetPropertyBlock(block, keeper->materialIndex);
     EXPECT_EQ(block.GetColor(CarCustomizeKeeper::kMainColorProperty), paint) << c.decalId;
