@@ -1,14 +1,11 @@
 #include "content/cameras/chase_camera_rig.h"
 
-#include "platform/audio/audio_listener.h"
+#include "content/cameras/camera_parts.h"
 #include "platform/core/core.h"
 #include "platform/math/animation_curve.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/particle_system_renderer.h"
-#include "vehicles/cameras/camera_collision.h"
 #include "vehicles/cameras/camera_handle_manager.h"
 #include "vehicles/cameras/dravo_camera.h"
 #include "vehicles/dravo_car_controller.h"
@@ -75,22 +72,9 @@ DravoCamera* CreateChaseCamera(Dravo_CarController* car) {
   rig->SetActive(false);
 
   engine::GameObject* pivot = engine::GameObject::Create(kChasePivotName, rig->transform());
-  auto* body = pivot->AddComponent<engine::Rigidbody>();
-  body->SetIsKinematic(true);
-  body->SetUseGravity(false);
-  auto* sphere = pivot->AddComponent<engine::SphereCollider>();
-  sphere->SetRadius(kPivotSphereRadius);
-  sphere->SetIsTrigger(true);
-  pivot->AddComponent<CameraCollision>()->offset = kObstacleOffset;
-
+  AddPullIn(pivot, kPivotSphereRadius, kObstacleOffset);
   engine::GameObject* eye = engine::GameObject::Create("Main Camera", pivot->transform());
-  eye->SetTag(engine::Camera::kMainCameraTag);
-  auto* camera = eye->AddComponent<engine::Camera>();
-  camera->fieldOfView = kFieldOfView;
-  camera->nearClipPlane = kNearClip;
-  camera->farClipPlane = kFarClip;
-  // The ear rides with the camera, so the followed car is heard from where it is seen.
-  eye->AddComponent<engine::AudioListener>();
+  engine::Camera* camera = AddMainCamera(eye, kFieldOfView, kNearClip, kFarClip);
 
   auto* chase = rig->AddComponent<DravoCamera>();
   chase->cameraPivotTransform = pivot->transform();

@@ -1,12 +1,9 @@
 #include "content/cameras/tps_camera_rig.h"
 
-#include "platform/audio/audio_listener.h"
+#include "content/cameras/camera_parts.h"
 #include "platform/core/core.h"
 #include "platform/math/vector_math.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
-#include "vehicles/cameras/camera_collision.h"
 #include "vehicles/cameras/camera_handle_manager.h"
 #include "vehicles/cameras/tps_camera.h"
 
@@ -26,19 +23,8 @@ TPSCamera* CreateTPSCamera(engine::Transform* lookTarget, engine::Transform* cha
   engine::GameObject* rig = engine::GameObject::Create(kTPSCameraName);
   rig->SetActive(false);
   engine::GameObject* eye = engine::GameObject::Create(kTPSCameraEyeName, rig->transform());
-  auto* body = eye->AddComponent<engine::Rigidbody>();
-  body->SetIsKinematic(true);
-  body->SetUseGravity(false);
-  auto* sphere = eye->AddComponent<engine::SphereCollider>();
-  sphere->SetRadius(kEyeSphereRadius);
-  sphere->SetIsTrigger(true);
-  eye->AddComponent<CameraCollision>()->offset = kEyeObstacleOffset;
-  eye->SetTag(engine::Camera::kMainCameraTag);
-  auto* camera = eye->AddComponent<engine::Camera>();
-  camera->fieldOfView = kFieldOfView;
-  camera->nearClipPlane = kNearClip;
-  camera->farClipPlane = kFarClip;
-  eye->AddComponent<engine::AudioListener>();
+  AddPullIn(eye, kEyeSphereRadius, kEyeObstacleOffset);
+  engine::Camera* camera = AddMainCamera(eye, kFieldOfView, kNearClip, kFarClip);
 
   auto* tps = rig->AddComponent<TPSCamera>();
   tps->cameraTransform = eye->transform();

@@ -50,8 +50,8 @@ TEST(MeshKitTest, SolidsAreClosedAndFaceOutward) {
   };
   constexpr float kPi = 3.14159265f;
   // An L-shaped outline with a notch: concave, so the caps need real triangulation.
-  const std::vector<Vector2> notched = {{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 0.5f}, {1, 0.5f},
-                                        {1, 2}, {0, 2}};
+  const std::vector<Vector2> notched = {{0, 0},    {3, 0},    {3, 1}, {2, 1},
+                                        {2, 0.5f}, {1, 0.5f}, {1, 2}, {0, 2}};
   const float notchedArea = 3 * 1 + 1 * 1 - 1 * 0.5f;
   const Case cases[] = {
       {"box", [](content::MeshKit& k) { k.Box(0, Vector3(1, 2, 3), Vector3(1, 2, 3)); }, 6, 1e-4f},
@@ -69,7 +69,9 @@ TEST(MeshKitTest, SolidsAreClosedAndFaceOutward) {
       {"bar", [](content::MeshKit& k) { k.Bar(0, Vector3(0), Vector3(0, 0, 2), 0.5f, 32); },
        kPi * 0.25f * 2, 0.02f},
       {"lathed ring",
-       [](content::MeshKit& k) { k.Lathe(0, {{-0.1f, 0.2f}, {-0.1f, 0.3f}, {0.1f, 0.3f}, {0.1f, 0.2f}}, 64); },
+       [](content::MeshKit& k) {
+         k.Lathe(0, {{-0.1f, 0.2f}, {-0.1f, 0.3f}, {0.1f, 0.3f}, {0.1f, 0.2f}}, 64);
+       },
        kPi * (0.09f - 0.04f) * 0.2f, 0.001f},
   };
   for (const Case& c : cases) {
@@ -110,9 +112,9 @@ TEST_F(CarContentTest, EveryBodyIsPaintedDrawnAroundItsCollidersAndDistinct) {
     // The painted slot carries the garage's three properties, its paint the template's colour.
     ASSERT_LT(keeper->materialIndex, static_cast<int>(renderer->sharedMaterials().size()));
     const engine::Material& paint = *renderer->sharedMaterials()[keeper->materialIndex];
-    for (const char* property : {CarCustomizeKeeper::kMainColorProperty,
-                                 CarCustomizeKeeper::kDecalColorProperty,
-                                 CarCustomizeKeeper::kDecalTextureProperty})
+    for (const char* property :
+         {CarCustomizeKeeper::kMainColorProperty, CarCustomizeKeeper::kDecalColorProperty,
+          CarCustomizeKeeper::kDecalTextureProperty})
       EXPECT_TRUE(paint.HasProperty(property)) << promise.id << " " << property;
     EXPECT_EQ(paint.GetColor(CarCustomizeKeeper::kMainColorProperty), keeper->property->mainColor);
 
@@ -125,7 +127,8 @@ TEST_F(CarContentTest, EveryBodyIsPaintedDrawnAroundItsCollidersAndDistinct) {
     for (const auto& collider : visual->meshColliders) {
       auto* box = dynamic_cast<engine::BoxCollider*>(collider.get());
       ASSERT_NE(box, nullptr);
-      const Vector3 c = body->InverseTransformPoint(box->transform()->TransformPoint(box->center()));
+      const Vector3 c =
+          body->InverseTransformPoint(box->transform()->TransformPoint(box->center()));
       lo = glm::min(lo, c - box->size() * 0.5f);
       hi = glm::max(hi, c + box->size() * 0.5f);
     }
@@ -141,7 +144,8 @@ TEST_F(CarContentTest, EveryBodyIsPaintedDrawnAroundItsCollidersAndDistinct) {
 
     // Each body its own shape: its size in centimetres and its triangle count.
     silhouettes.insert({static_cast<int>(b.size().x * 100), static_cast<int>(b.size().y * 100),
-                        static_cast<int>(b.size().z * 100), static_cast<int>(mesh->triangles().size())});
+                        static_cast<int>(b.size().z * 100),
+                        static_cast<int>(mesh->triangles().size())});
   }
   EXPECT_EQ(silhouettes.size(), content::CarPromises().size());
 }
@@ -160,7 +164,8 @@ TEST_F(CarContentTest, WheelsCarryTheirPartsAndLookDifferent) {
     engine::Transform* tire = wheel->transform()->GetChild(1);
     ASSERT_NE(tire->gameObject()->GetComponent<engine::Renderer>(), nullptr);
     // The tire's tread reaches the modelled radius; the whole wheel is as wide as it says.
-    const engine::Bounds tread = tire->gameObject()->GetComponent<engine::MeshRenderer>()->RenderMesh()->bounds();
+    const engine::Bounds tread =
+        tire->gameObject()->GetComponent<engine::MeshRenderer>()->RenderMesh()->bounds();
     EXPECT_NEAR(tread.max().y, visual->radius, 0.02f) << wheel->name();
     EXPECT_NEAR(tread.size().x, visual->width, 0.05f) << wheel->name();
     const engine::Color rim = visual->wheel->sharedMaterial()->color();

@@ -38,13 +38,15 @@ const Color kPaints[] = {{0.85f, 0.12f, 0.10f}, {0.10f, 0.35f, 0.85f}, {0.95f, 0
                          {0.10f, 0.65f, 0.25f}, {0.95f, 0.45f, 0.05f}, {0.55f, 0.15f, 0.75f},
                          {0.05f, 0.70f, 0.75f}, {0.90f, 0.20f, 0.55f}};
 const Color kDecalColours[] = {{1, 1, 1}, {0.08f, 0.08f, 0.08f}, {1, 1, 1}, {0.1f, 0.1f, 0.1f},
-                               {1, 1, 1}, {0.98f, 0.85f, 0.2f}, {1, 1, 1}, {0.1f, 0.1f, 0.1f}};
+                               {1, 1, 1}, {0.98f, 0.85f, 0.2f},  {1, 1, 1}, {0.1f, 0.1f, 0.1f}};
 
 float Hue(const engine::Color32& c) {
   const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f;
   const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
   if (hi - lo < 1e-3f) return -1;
-  float h = hi == r ? (g - b) / (hi - lo) : hi == g ? 2 + (b - r) / (hi - lo) : 4 + (r - g) / (hi - lo);
+  float h = hi == r   ? (g - b) / (hi - lo)
+            : hi == g ? 2 + (b - r) / (hi - lo)
+                      : 4 + (r - g) / (hi - lo);
   h *= 60;
   return h < 0 ? h + 360 : h;
 }
@@ -52,9 +54,7 @@ float Saturation(const engine::Color32& c) {
   const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
   return hi == 0 ? 0 : static_cast<float>(hi - lo) / static_cast<float>(hi);
 }
-float HueOf(const Color& c) {
-  return Hue(engine::Color32::FromColor(c));
-}
+float HueOf(const Color& c) { return Hue(engine::Color32::FromColor(c)); }
 
 // The deck the cars park on, with its collider top at y = 0, over a grass field.
 engine::Collider* StartPlatform() {
@@ -64,7 +64,8 @@ engine::Collider* StartPlatform() {
     m->SetFloat("_Glossiness", 0.1f);
     return m;
   };
-  auto visual = [](const char* name, engine::MeshPtr mesh, engine::MaterialPtr m, const Vector3& at) {
+  auto visual = [](const char* name, engine::MeshPtr mesh, engine::MaterialPtr m,
+                   const Vector3& at) {
     engine::GameObject* go = engine::GameObject::Create(name);
     go->transform()->SetPosition(at);
     go->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
@@ -73,8 +74,9 @@ engine::Collider* StartPlatform() {
   };
   visual("Field", engine::MeshBuilder::Plane({300, 300}), lit(Color(0.30f, 0.55f, 0.22f)),
          Vector3(0, -0.6f, 0));
-  engine::GameObject* deck = visual("Start Platform", engine::MeshBuilder::Cylinder(kArcRadius + 5, 1.2f, 48),
-                                    lit(Color(0.25f, 0.25f, 0.27f)), Vector3(0, -0.6f, 0));
+  engine::GameObject* deck =
+      visual("Start Platform", engine::MeshBuilder::Cylinder(kArcRadius + 5, 1.2f, 48),
+             lit(Color(0.25f, 0.25f, 0.27f)), Vector3(0, -0.6f, 0));
   visual("Platform Kerb", engine::MeshBuilder::Cylinder(kArcRadius + 5.4f, 1.1f, 48),
          lit(Color(0.85f, 0.15f, 0.12f)), Vector3(0, -0.62f, 0));
   auto* collider = deck->AddComponent<engine::BoxCollider>();
@@ -130,10 +132,11 @@ TEST(CarLineUpScreenshot, EightBuiltCarsShowTheirPaintOnTheStartPlatform) {
     const float a = (-46 + 92 * static_cast<float>(i) / 7) * kPi / 180;
     const Vector3 at(kArcRadius * std::sin(a), 1.5f, kArcRadius * std::cos(a));
     const Vector3 toCentre = -glm::normalize(Vector3(at.x, 0, at.z));
-    const Vector3 forward = engine::Quat::AngleAxis(i % 2 == 0 ? 35.0f : -35.0f, Vector3(0, 1, 0)) * toCentre;
+    const Vector3 forward =
+        engine::Quat::AngleAxis(i % 2 == 0 ? 35.0f : -35.0f, Vector3(0, 1, 0)) * toCentre;
     ParkingBay(Vector3(at.x, 0, at.z), forward, line, white);
-    engine::GameObject* go = engine::Instantiate(catalogue->GetCars(cars[i].id), at,
-                                                 engine::Quaternion(1, 0, 0, 0));
+    engine::GameObject* go =
+        engine::Instantiate(catalogue->GetCars(cars[i].id), at, engine::Quaternion(1, 0, 0, 0));
     auto* keeper = go->GetComponent<CarCustomizeKeeper>();
     auto look = std::make_shared<CarCustomizeProperty>(*keeper->property);
     look->wheelId = wheels[i % wheels.size()];
@@ -160,7 +163,8 @@ TEST(CarLineUpScreenshot, EightBuiltCarsShowTheirPaintOnTheStartPlatform) {
   ASSERT_TRUE(display->WriteScreenshot(file)) << file;
 
   std::vector<engine::Color32> px;
-  ASSERT_TRUE(engine::RenderSystem::Get().backend().ReadPixels(nullptr, {0, 0, kWidth, kHeight}, px));
+  ASSERT_TRUE(
+      engine::RenderSystem::Get().backend().ReadPixels(nullptr, {0, 0, kWidth, kHeight}, px));
   for (size_t i = 0; i < built.size(); ++i) {
     // Around the car's middle on screen, some pixels carry its paint's hue.
     const Vector3 s = camera->WorldToScreenPoint(built[i]->position() + Vector3(0, 0.7f, 0));

@@ -14,28 +14,20 @@
 #include "character/tps_input.h"
 #include "content/characters/character_looks.h"
 #include "content/characters/walking_character.h"
-#include "content/register_content.h"
 #include "foundation/assets/asset_manager.h"
 #include "foundation/catalogue/archive_asset_collection.h"
 #include "foundation/util/game_layers.h"
 #include "platform/core/core.h"
 #include "platform/math/vector_math.h"
 #include "platform/physics/collider.h"
+#include "tests/content/content_fixture.h"
 
 namespace tervane::testing {
 namespace {
 
 using Velmora::AssetManagement::AssetManager;
 
-class CharacterTemplateTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    engine::Log::StartCapture();
-    engine::Engine::Init();
-    content::RegisterAllContent();
-  }
-  void TearDown() override { engine::Engine::Shutdown(); }
-};
+using CharacterTemplateTest = ContentTest;
 
 TEST_F(CharacterTemplateTest, EveryCatalogueCharacterLoadsAWalkableTemplate) {
   auto* ground = engine::GameObject::Create("Ground");

@@ -9,12 +9,12 @@
 
 #include "character/ragdoll_controller.h"
 #include "character/tps_input.h"
-#include "content/register_content.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/math/vector_math.h"
 #include "platform/physics/character_controller.h"
+#include "tests/content/content_fixture.h"
 
 namespace tervane::testing {
 namespace {
@@ -26,15 +26,8 @@ using engine::Vector3;
 
 constexpr int kFramesPerSecond = 60;
 
-class OnFootSessionTest : public ::testing::Test {
+class OnFootSessionTest : public ContentTest {
  protected:
-  void SetUp() override {
-    engine::Log::StartCapture();
-    engine::Engine::Init();
-    content::RegisterAllContent();
-  }
-  void TearDown() override { engine::Engine::Shutdown(); }
-
   OnFootSession* Start(bool scripted) {
     auto* session = engine::GameObject::Create("Session")->AddComponent<OnFootSession>();
     session->scripted = scripted;
