@@ -115,6 +115,15 @@ void LoadingUIController::FadeOut(CallerAction after) {
   });
 }
 
+void LoadingUIController::AskAppOpenAd(CallerAction then) {
+  engine::Ref<LoadingUIController> self(this);
+  showAppOpenAd(
+      [self, then] {
+        if (LoadingUIController* overlay = self.get()) overlay->FadeOut(then);
+      },
+      kAppOpenPlacement);
+}
+
 std::shared_ptr<bool> LoadingUIController::AskInterstitial(const std::string& position) {
   auto closed = std::make_shared<bool>(false);
   AdsUtility::ShowInterstitial(position, [closed] { *closed = true; });
@@ -135,12 +144,7 @@ engine::Routine LoadingUIController::StartUpRoutine(float delay, int sceneIndex,
       co_return;
     }
     co_await engine::WaitForSecondsRealtime(kAppOpenWait);
-    engine::Ref<LoadingUIController> self(this);
-    showAppOpenAd(
-        [self, onComplete] {
-          if (LoadingUIController* overlay = self.get()) overlay->FadeOut(onComplete);
-        },
-        kAppOpenPlacement);
+    AskAppOpenAd(onComplete);
     co_return;
   }
 
@@ -151,7 +155,10 @@ engine::Routine LoadingUIController::StartUpRoutine(float delay, int sceneIndex,
     TrackGamePlay::trackLevelIndex = 0;
     std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(sceneIndex);
     // A scene that is not in the build was refused with a log line: nothing to wait for.
-    if (load) co_await engine::WaitUntil([load] { return load->isDone(); });
+    if (load) {
+      const engine::AsyncOperation* op = load.get();
+      co_await engine::WaitUntil([op] { return op->isDone(); });
+    }
   }
   FadeOut(onComplete);
 }
@@ -162,17 +169,25 @@ engine::Routine LoadingUIController::SceneRoutine(int loadSceneIndex, std::strin
   FadeTo(1, fadeInDuration, [self] {
     if (self) self->fadeInCompleted = true;
   });
-  if (!fadeInCompleted) co_await engine::WaitUntil([this] { return fadeInCompleted; });
+  if (!fadeInCompleted) {
+    co_await engine::WaitUntil([this] { return fadeInCompleted; });
+  }
 
   std::shared_ptr<engine::AsyncOperation> load =
       engine::SceneManager::LoadSceneAsync(loadSceneIndex);
-  if (load) co_await engine::WaitUntil([load] { return load->isDone(); });
+  if (load) {
+    const engine::AsyncOperation* op = load.get();
+    co_await engine::WaitUntil([op] { return op->isDone(); });
+  }
   co_await engine::WaitForSecondsRealtime(fullDarkDuration);
 
   // The first session sees an interstitial only on the way back home.
   if (ProfileSession() > 1 || loadSceneIndex == SceneIndex::garageSceneIndex) {
     std::shared_ptr<bool> closed = AskInterstitial(position);
-    if (!*closed) co_await engine::WaitUntil([closed] { return *closed; });
+    if (!*closed) {
+      const bool* flag = closed.get();
+      co_await engine::WaitUntil([flag] { return *flag; });
+    }
   }
   FadeOut();
 }
@@ -188,10 +203,15 @@ engine::Routine LoadingUIController::LevelRoutine(CallerAction onTransition, std
   co_await engine::WaitForSecondsRealtime(fadeInDuration + fullDarkDuration);
 
   std::shared_ptr<bool> closed = AskInterstitial(position);
-  if (!*closed) co_await engine::WaitUntil([closed] { return *closed; });
+  if (!*closed) {
+    const bool* flag = closed.get();
+    co_await engine::WaitUntil([flag] { return *flag; });
+  }
   onTransition.Run();
 
-  if (!IsTransitionCompleted) co_await engine::WaitUntil([] { return IsTransitionCompleted; });
+  if (!IsTransitionCompleted) {
+    co_await engine::WaitUntil([] { return IsTransitionCompleted; });
+  }
   FadeOut();
 }
 

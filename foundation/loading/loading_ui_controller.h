@@ -94,6 +94,8 @@ class LoadingUIController : public SingletonService<LoadingUIController> {
   void FadeTo(float alpha, float duration, Action ended);
   // The common ending: fade to clear, hide the overlay, show the banner, then `after`.
   void FadeOut(CallerAction after = {});
+  // The app-open advert of later launches; the overlay fades out once it is done.
+  void AskAppOpenAd(CallerAction then);
   // Shows the interstitial at `position` and returns a flag its close action sets.
   static std::shared_ptr<bool> AskInterstitial(const std::string& position);
 };
