@@ -17,7 +17,6 @@ RagdollController* HipsRagdoll(const engine::Collider& collider) {
   return ragdoll->muscles.front().rigidbody.get() == body ? ragdoll : nullptr;
 }
 
-// The ragdoll has no death of its own yet: a character whose hips fall out lives on here.
-void KillCharacter(RagdollController&) {}
+void KillCharacter(RagdollController& ragdoll) { ragdoll.Die(); }
 
 }  // namespace tervane

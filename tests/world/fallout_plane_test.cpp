@@ -58,6 +58,17 @@ TEST_F(VolumeTest, FalloutPlaneKillsOnlyThePlayersCar) {
   EXPECT_FALSE(car->canControl);
 }
 
+TEST_F(VolumeTest, FalloutPlaneKillsTheCharacterByItsHipsOnly) {
+  auto* plane = engine::GameObject::Create("FalloutPlane")->AddComponent<FalloutPlane>();
+  const Ragdoll ragdoll = CharacterRagdoll();
+  int deaths = 0;
+  ragdoll.controller->OnDie = [&deaths] { ++deaths; };
+  plane->OnTriggerEnter(*ragdoll.hand);
+  EXPECT_EQ(deaths, 0) << "a hand through the plane";
+  plane->OnTriggerEnter(*ragdoll.hips);
+  EXPECT_EQ(deaths, 1);
+}
+
 TEST_F(VolumeTest, OnlyARagdollsHipsCountAsTheCharacter) {
   const Ragdoll ragdoll = CharacterRagdoll();
   EXPECT_EQ(HipsRagdoll(*ragdoll.hips), ragdoll.controller);
