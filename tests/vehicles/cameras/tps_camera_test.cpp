@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui_factory.h"
 #include "vehicles/cameras/camera_handle_manager.h"
+#include "vehicles/cameras/tps_camera_ragdoll.h"
 
 namespace tervane::testing {
 namespace {
@@ -208,6 +209,26 @@ TEST_F(TPSCameraTest, ATimedBlendStartsWhereTheCameraWasAndEndsInPlace) {
   const Vector3 stopped = EyeLocal();
   engine::Engine::RunFrames(90);
   EXPECT_EQ(EyeLocal(), stopped);
+}
+
+TEST_F(TPSCameraTest, TheRagdollCameraStandsBehindAndBesideItsTargetLookingAtIt) {
+  auto* follow = engine::GameObject::Create("Ragdoll Camera")->AddComponent<TPSCameraRagdoll>();
+  follow->target = target;
+  follow->side = 1.5f;
+  struct Case {
+    float yaw;
+    Vector3 want;  // camera position relative to the target
+  };
+  const Case cases[] = {{0, {1.5f, 0, -5}}, {90, {-5, 0, -1.5f}}, {180, {-1.5f, 0, 5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    target->SetRotation(engine::Quat::Euler(0, c.yaw, 0));
+    engine::Engine::Frame();
+    const Vector3 offset = follow->transform()->position() - target->position();
+    EXPECT_LT(engine::Vec3::Distance(offset, c.want), 1e-4f);
+    EXPECT_GT(engine::Vec3::Dot(follow->transform()->forward(), engine::Vec3::Normalize(-offset)),
+              0.9999f);
+  }
 }
 
 }  // namespace
