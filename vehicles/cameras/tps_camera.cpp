@@ -29,8 +29,20 @@ Vector3 Horizontal(const Vector3& v) { return {v.x, 0, v.z}; }
 
 void TPSCamera::Awake() {
   cachedTransform = transform();
-  if (engine::Transform* eye = cameraTransform.get())
+  Collision();
+}
+
+engine::Transform* TPSCamera::Pivot() {
+  if (!cachedTransform) cachedTransform = transform();
+  return cachedTransform.get();
+}
+
+CameraCollision* TPSCamera::Collision() {
+  // Found on creation; found again when the camera was set (or replaced) afterwards.
+  engine::Transform* eye = cameraTransform.get();
+  if (eye && (!cameraCollision || cameraCollision->transform() != eye))
     cameraCollision = eye->GetComponent<CameraCollision>();
+  return eye ? cameraCollision.get() : nullptr;
 }
 
 void TPSCamera::SetCameraPosition(float sideValue, float heightValue, float distanceValue) {
@@ -42,7 +54,7 @@ void TPSCamera::SetCameraPosition(float sideValue, float heightValue, float dist
 }
 
 void TPSCamera::ResetState() {
-  if (CameraCollision* collision = cameraCollision.get()) collision->ResetState();
+  if (CameraCollision* collision = Collision()) collision->ResetState();
   isOnAir = true;
 }
 
@@ -60,7 +72,7 @@ float TPSCamera::ClampAngle(float angle, float min, float max) {
 Vector3 TPSCamera::EndLocalPosition() const { return {side, height, -distance}; }
 
 void TPSCamera::PutCamera(const Vector3& localPosition, const Quaternion& localRotation) {
-  if (CameraCollision* collision = cameraCollision.get())
+  if (CameraCollision* collision = Collision())
     collision->SetLocalPositionAndRotation(localPosition, localRotation);
   else if (engine::Transform* eye = cameraTransform.get())
     eye->SetLocalPositionAndRotation(localPosition, localRotation);
@@ -91,9 +103,9 @@ void TPSCamera::LateUpdate() {
   const FloatRange& range = isOnAir ? clampPitchOnAir : clampPitchUnderWater;
   addedLookPitch = ClampAngle(addedLookPitch, range.min, range.max);
 
-  cachedTransform->SetPositionAndRotation(followed->position(),
-                                          engine::Quat::Euler(addedLookPitch, addedLookYaw, 0));
-  CameraCollision* collision = cameraCollision.get();
+  Pivot()->SetPositionAndRotation(followed->position(),
+                                  engine::Quat::Euler(addedLookPitch, addedLookYaw, 0));
+  CameraCollision* collision = Collision();
   if (collision && (collision->isOverlap > 0 || collision->triggerExit))
     collision->ExecuteOverlap(followed->position());
 }
@@ -110,15 +122,15 @@ void TPSCamera::Blend(const Vector3& lookForward, float duration) {
   const Quaternion look = engine::Quat::Euler(addedLookPitch, addedLookYaw, 0);
   blendTween.Kill();
   if (!eye) {
-    cachedTransform->SetRotation(look);
+    Pivot()->SetRotation(look);
     return;
   }
   const Vector3 eyePosition = eye->position();
   const Quaternion eyeRotation = eye->rotation();
   if (engine::Transform* followed = target.get())
-    cachedTransform->SetPositionAndRotation(followed->position(), look);
+    Pivot()->SetPositionAndRotation(followed->position(), look);
   else
-    cachedTransform->SetRotation(look);
+    Pivot()->SetRotation(look);
   eye->SetPositionAndRotation(eyePosition, eyeRotation);
 
   const Vector3 endPosition = EndLocalPosition();

@@ -55,6 +55,8 @@ class TPSCamera : public engine::Component {
 
  private:
   engine::Vector3 EndLocalPosition() const;
+  engine::Transform* Pivot();
+  CameraCollision* Collision();
   // Through the collision component, which keeps the pose it pulls the camera in from.
   void PutCamera(const engine::Vector3& localPosition, const engine::Quaternion& localRotation);
 

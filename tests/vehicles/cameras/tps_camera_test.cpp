@@ -211,6 +211,24 @@ TEST_F(TPSCameraTest, ATimedBlendStartsWhereTheCameraWasAndEndsInPlace) {
   EXPECT_EQ(EyeLocal(), stopped);
 }
 
+TEST_F(TPSCameraTest, ACameraWiredAfterCreationOrAimedWhileInactiveStillWorks) {
+  // Wired in code after the component was added: the pull-in still keeps the wanted pose.
+  auto* pivot = engine::GameObject::Create("Pivot");
+  auto* late = pivot->AddComponent<TPSCamera>();
+  auto* eye = engine::GameObject::Create("Eye", pivot->transform());
+  auto* collision = eye->AddComponent<CameraCollision>();
+  late->cameraTransform = eye->transform();
+  late->SetCameraPosition(0.5f, 1, 4);
+  EXPECT_EQ(collision->wantedLocalPosition(), Vector3(0.5f, 1, -4));
+
+  // Aimed before it ever ran.
+  auto* hidden = engine::GameObject::Create("Hidden");
+  hidden->SetActive(false);
+  auto* idle = hidden->AddComponent<TPSCamera>();
+  idle->Blend(Vector3(1, 0, 0), 0);
+  EXPECT_NEAR(idle->lookYaw(), 90, 1e-3f);
+}
+
 TEST_F(TPSCameraTest, TheRagdollCameraStandsBehindAndBesideItsTargetLookingAtIt) {
   auto* follow = engine::GameObject::Create("Ragdoll Camera")->AddComponent<TPSCameraRagdoll>();
   follow->target = target;
