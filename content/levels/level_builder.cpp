@@ -52,14 +52,6 @@ constexpr float kFalloutMargin = 120;
 
 std::shared_ptr<engine::PhysicMaterial> Asphalt() { return GroundMaterial(0); }
 
-GameObject* Child(const char* name, Transform* parent, const Vector3& local = Vector3(0),
-                  const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->transform()->SetLocalPosition(local);
-  go->transform()->SetLocalRotation(rotation);
-  return go;
-}
-
 engine::BoxCollider* Slab(GameObject* go, const Vector3& size, int layer) {
   go->SetLayer(layer);
   auto* box = go->AddComponent<engine::BoxCollider>();
@@ -174,6 +166,14 @@ void BuildFallout(const RoadSpline& spline, Transform* root, TrackLevel* level) 
 }
 
 }  // namespace
+
+GameObject* Child(const char* name, Transform* parent, const Vector3& local,
+                  const Quaternion& rotation) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(local);
+  go->transform()->SetLocalRotation(rotation);
+  return go;
+}
 
 RoadSpline LevelSpline(const LevelDesign& design) {
   std::vector<RoadControlPoint> points;

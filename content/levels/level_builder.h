@@ -12,7 +12,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace tervane::content {
 
@@ -65,6 +66,11 @@ inline constexpr const char* kRoadName = "Road";
 inline constexpr const char* kFollowVolumesName = "FollowPathVolumes";
 inline constexpr const char* kGoalName = "Goal";
 inline constexpr const char* kFalloutGroupName = "FalloutGroup";
+
+// A new object under `parent` at a local pose: how every part of a level is placed.
+engine::GameObject* Child(const char* name, engine::Transform* parent,
+                          const engine::Vector3& local = engine::Vector3(0),
+                          const engine::Quaternion& rotation = engine::Quaternion(1, 0, 0, 0));
 
 // The whole spline the level is built on: across the start platform, the course, on to the
 // middle of the goal platform.

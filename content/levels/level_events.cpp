@@ -55,14 +55,6 @@ constexpr int kConfettiCount = 160;
 // The ramp win camera stands off the goal's left side, behind and above its middle.
 const Vector3 kRampCameraOffset(-24, 10, -8);
 
-GameObject* Child(const char* name, Transform* parent, const Vector3& local = Vector3(0),
-                  const engine::Quaternion& rotation = engine::Quaternion(1, 0, 0, 0)) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->transform()->SetLocalPosition(local);
-  go->transform()->SetLocalRotation(rotation);
-  return go;
-}
-
 engine::BoxCollider* TriggerBox(GameObject* go, const Vector3& center, const Vector3& size) {
   go->SetLayer(kCarVolumeLayer);
   auto* box = go->AddComponent<engine::BoxCollider>();
