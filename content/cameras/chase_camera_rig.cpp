@@ -20,6 +20,9 @@ constexpr float kFarClip = 1500;
 // keeps the horizon and the sky in the top of the picture.
 constexpr float kChaseDistance = 6;
 constexpr float kChaseHeight = 2.1f;
+// How far a finger may tilt the view (degrees): more under water, where there is more to see.
+constexpr FloatRange kLookPitchOnAir{-25, 35};
+constexpr FloatRange kLookPitchUnderWater{-50, 50};
 
 // Out and back with a little overshoot: the camera bounces on a landing and settles. It starts
 // above 0, since the bounce's size is divided by its first value.
@@ -41,9 +44,9 @@ engine::ParticleSystem* CreateWindStreaks() {
   wind->main.loop = true;
   wind->main.startLifetime = engine::MinMaxCurve(0.45f, 0.7f);
   wind->main.startSpeed = engine::MinMaxCurve(38, 52);
-  wind->main.startSize = engine::MinMaxCurve(0.03f, 0.06f);
+  wind->main.startSize = engine::MinMaxCurve(0.04f, 0.08f);
   wind->main.startColor =
-      engine::MinMaxGradient(engine::Color(1, 1, 1, 0.25f), engine::Color(0.9f, 0.95f, 1, 0.5f));
+      engine::MinMaxGradient(engine::Color(1, 1, 1, 0.35f), engine::Color(0.9f, 0.95f, 1, 0.6f));
   wind->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
   wind->main.maxParticles = 200;
   wind->emission.rateOverTime = 0;
@@ -79,8 +82,8 @@ DravoCamera* CreateChaseCamera(Dravo_CarController* car) {
   auto* chase = rig->AddComponent<DravoCamera>();
   chase->cameraPivotTransform = pivot->transform();
   chase->windParticleSystem = CreateWindStreaks();
-  chase->onAirClampPitch = {-25, 35};
-  chase->underWaterClampPitch = {-50, 50};
+  chase->onAirClampPitch = kLookPitchOnAir;
+  chase->underWaterClampPitch = kLookPitchUnderWater;
   chase->shakeSpringCurve = LandingSpring();
   chase->distance = kChaseDistance;
   chase->height = kChaseHeight;
