@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/ui_palette.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/tween/tweens.h"
@@ -13,9 +14,6 @@
 namespace tervane::content {
 namespace {
 
-const engine::Color kPanel{0.05f, 0.06f, 0.09f, 0.6f};
-const engine::Color kAccent{1.0f, 0.55f, 0.12f, 1};
-const engine::Color kLabel{0.96f, 0.97f, 1.0f, 1};
 // Metres per second the side keys move a car across its path when the car sets no speed.
 constexpr float kFallbackLateralSpeed = 3;
 // The pause screen draws under the overlay, so the Pause button stays in reach over it.
@@ -53,28 +51,28 @@ void AutoplayOverlay::Build() {
   canvas_->SetActive(shown_);
   engine::Transform* root = canvas->transform();
 
-  engine::Image* panel = engine::ui::CreatePanel(root, "SpeedPanel", kPanel, {250, 104});
+  engine::Image* panel = engine::ui::CreatePanel(root, "SpeedPanel", kUiPanel, {250, 104});
   Corner(panel, {0, 1}, {24, -24});
   panel->raycastTarget = false;
   engine::Text* speed =
       engine::ui::CreateText(panel->transform(), "Speed", "0 km/h", 40, {230, 54});
   Corner(speed, {0, 1}, {14, -8});
   speed->fontStyle = engine::FontStyle::Bold;
-  speed->color = kLabel;
+  speed->color = kUiLabel;
   speed->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   engine::Text* gear = engine::ui::CreateText(panel->transform(), "Gear", "Gear 1", 24, {230, 34});
   Corner(gear, {0, 1}, {16, -62});
-  gear->color = kAccent;
+  gear->color = kUiAccent;
   speedText_ = speed;
   gearText_ = gear;
 
   engine::Button* pause = engine::ui::CreateButton(root, "Pause", kPauseLabel, {170, 80});
   Corner(pause, {1, 1}, {-24, -24});
-  pause->targetGraphic->color = kAccent;
+  pause->targetGraphic->color = kUiAccent;
   engine::Text* label = pause->GetComponentInChildren<engine::Text>();
   label->fontStyle = engine::FontStyle::Bold;
   label->fontSize = 30;
-  label->color = kLabel;
+  label->color = kUiLabel;
   pauseLabel_ = label;
   pauseButton_ = pause;
   engine::Ref<AutoplayOverlay> self(this);

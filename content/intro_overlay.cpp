@@ -1,5 +1,6 @@
 #include "content/intro_overlay.h"
 
+#include "content/ui_palette.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui_factory.h"
 #include "ui/in_level/track_intro_ui_controller.h"
@@ -9,8 +10,6 @@ namespace tervane::content {
 namespace {
 
 const engine::Color kBar{0.02f, 0.02f, 0.03f, 0.92f};
-const engine::Color kAccent{1.0f, 0.55f, 0.12f, 1};
-const engine::Color kLabel{0.96f, 0.97f, 1.0f, 1};
 constexpr float kBarHeight = 86;
 constexpr int kIntroSortingOrder = 20;
 constexpr int kFadeSortingOrder = 30;
@@ -41,11 +40,11 @@ IntroScreens CreateIntroScreens() {
   rt->SetAnchors({1, 0}, {1, 0});
   rt->SetPivot({1, 0.5f});
   rt->SetAnchoredPosition({-32, kBarHeight / 2});
-  skip->targetGraphic->color = kAccent;
+  skip->targetGraphic->color = kUiAccent;
   engine::Text* label = skip->GetComponentInChildren<engine::Text>();
   label->fontStyle = engine::FontStyle::Bold;
   label->fontSize = 28;
-  label->color = kLabel;
+  label->color = kUiLabel;
   auto* intro = canvas->gameObject()->AddComponent<TrackIntroUIController>();
   engine::Ref<TrackIntroUIController> self(intro);
   skip->onClick.AddListener([self] {
