@@ -15,8 +15,10 @@
 #include "modes/track_level.h"
 #include "platform/assets/resources.h"
 #include "platform/core/core.h"
+#include "platform/input/input.h"
 #include "platform/math/vector_math.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "ui/in_level/track_intro_ui_controller.h"
 #include "vehicles/cameras/camera_handle_manager.h"
 #include "vehicles/cameras/dravo_camera.h"
@@ -111,7 +113,13 @@ TEST_F(LevelIntroContentTest, TheLevelAutoplayPlaysTheIntroFirstAndSkipCutsToThe
   for (engine::Button* b : ui->GetComponentsInChildren<engine::Button>())
     if (b->gameObject()->name() == content::kSkipLabel) skip = b;
   ASSERT_NE(skip, nullptr);
-  skip->onClick.Invoke();
+  // A tap on the button, as a player's finger would make it.
+  const auto corners = engine::EnsureRectTransform(skip->gameObject())->GetWorldCorners();
+  const engine::Vector2 tap((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
+  engine::Input::PushTouch(7, engine::TouchPhase::Began, tap);
+  engine::Engine::RunFrames(1);
+  engine::Input::PushTouch(7, engine::TouchPhase::Ended, tap);
+  engine::Engine::RunFrames(1);
   EXPECT_FALSE(ui->gameObject()->activeSelf());
   // Fade (0.7 s) and zoom (3 s), then the chase camera takes the car.
   ASSERT_TRUE(engine::Engine::RunUntil([chase] { return chase->enabled(); }, 5 * 60));
