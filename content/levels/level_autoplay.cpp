@@ -145,9 +145,10 @@ void LevelAutoplay::PlayIntro() {
   DravoCamera* chase = chase_.get();
   Dravo_CarController* car = car_.get();
   if (!intro || !chase || !car || !chase->GetCameraTransform()) return;
-  // Play begins where the chase camera stands behind the parked car.
+  // Play begins where the chase camera will stand behind the parked car once it has dropped
+  // onto the deck, so the zoom ends where the chase view takes over.
   engine::Transform* pivot = chase->cameraPivotTransform.get();
-  const engine::Vector3 position = pivot->position();
+  const engine::Vector3 position = pivot->position() - engine::Vector3(0, kDropHeight, 0);
   const engine::Quaternion rotation = pivot->rotation();
   chase->SetEnabled(false);
   if (auto* overlay = GetComponent<AutoplayOverlay>()) overlay->SetShown(false);

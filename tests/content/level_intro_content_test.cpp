@@ -121,11 +121,19 @@ TEST_F(LevelIntroContentTest, TheLevelAutoplayPlaysTheIntroFirstAndSkipCutsToThe
   engine::Input::PushTouch(7, engine::TouchPhase::Ended, tap);
   engine::Engine::RunFrames(1);
   EXPECT_FALSE(ui->gameObject()->activeSelf());
-  // Fade (0.7 s) and zoom (3 s), then the chase camera takes the car.
-  ASSERT_TRUE(engine::Engine::RunUntil([chase] { return chase->enabled(); }, 5 * 60));
+  // Fade (0.7 s) and zoom (3 s), then the chase camera takes the car from where the zoom ended:
+  // no jump at the hand-over.
+  engine::Vector3 zoomEnd(0);
+  for (int frame = 0; frame < 5 * 60 && !chase->enabled(); ++frame) {
+    zoomEnd = chase->GetCameraTransform()->position();
+    engine::Engine::Frame();
+  }
+  ASSERT_TRUE(chase->enabled());
+  engine::Engine::RunFrames(1);
   EXPECT_LT(engine::Vec3::Distance(chase->GetCameraTransform()->position(),
                                    chase->cameraPivotTransform->position()),
             1e-3f);
+  EXPECT_LT(engine::Vec3::Distance(chase->GetCameraTransform()->position(), zoomEnd), 0.05f);
   engine::Engine::RunFrames(180);
   EXPECT_GT(car->speed, 20);
   EXPECT_GT(engine::Vec3::Distance(car->transform()->position(), parked), 10);
