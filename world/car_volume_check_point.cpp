@@ -70,8 +70,7 @@ void CarVolumeCheckPoint::SetOwnColliderEnabled(bool enabled) {
 }
 
 void CarVolumeCheckPoint::Fields(engine::FieldVisitor& v) {
-  v("raycastCollider", raycastCollider)("ringRenderer", ringRenderer)("signRenderer",
-                                                                      signRenderer);
+  v("raycastCollider", raycastCollider)("ringRenderer", ringRenderer)("signRenderer", signRenderer);
 }
 
 }  // namespace tervane

@@ -119,9 +119,9 @@ void BuildCheckPoint(const RoadSpline& spline, Transform* root, Transform* paren
              Vector3(2 * halfWidth + 2, kTriggerHeight, kTriggerDepth));
   const float radius = halfWidth + kRingClearance;
   auto* ring = Drawn(Child("Ring", go->transform()), RingMesh(radius), kRingColor);
-  auto* sign = Drawn(Child("Sign", go->transform(),
-                           Vector3(0, kRingCentreHeight + radius + kSignAbove, 0)),
-                     engine::MeshBuilder::Box(kSignSize), kSignColor);
+  auto* sign =
+      Drawn(Child("Sign", go->transform(), Vector3(0, kRingCentreHeight + radius + kSignAbove, 0)),
+            engine::MeshBuilder::Box(kSignSize), kSignColor);
   auto* checkPoint = go->AddComponent<CarVolumeCheckPoint>();
   checkPoint->ringRenderer = ring;
   checkPoint->signRenderer = sign;

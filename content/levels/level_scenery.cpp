@@ -111,10 +111,9 @@ void Tree(Transform* parent, const Vector3& at, float size, LevelMaterials& m, c
   Drawn("Trunk", tree->transform(), m.trunk, m.Lit(Color(0.45f, 0.3f, 0.18f)), Vector3(0, 1.5f, 0),
         engine::Quaternion(1, 0, 0, 0), Vector3(size));
   // Every crown shares one white material and wears its own green.
-  GameObject* crown =
-      Drawn("Crown", tree->transform(), m.crown, m.Lit(Color(1, 1, 1)),
-            Vector3(0, 3.2f * size + 1.2f, 0), engine::Quaternion(1, 0, 0, 0),
-            Vector3(2.2f * size, 2.8f * size, 2.2f * size));
+  GameObject* crown = Drawn("Crown", tree->transform(), m.crown, m.Lit(Color(1, 1, 1)),
+                            Vector3(0, 3.2f * size + 1.2f, 0), engine::Quaternion(1, 0, 0, 0),
+                            Vector3(2.2f * size, 2.8f * size, 2.2f * size));
   TintProp(crown, leaf);
 }
 

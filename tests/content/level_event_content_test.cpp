@@ -104,9 +104,9 @@ TEST_F(LevelEventContentTest, RampLevelsHaveArmedKillPlanesUnderTheCourseAndAWin
     // The camera point looks at the goal platform it stands beside.
     const engine::Vector3 eye = trigger->cameraPoint->position();
     const engine::Vector3 goal = trigger->transform()->parent()->position();
-    EXPECT_GT(engine::Vec3::Dot(trigger->cameraPoint->forward(),
-                                engine::Vec3::Normalize(goal - eye)),
-              0.99f);
+    EXPECT_GT(
+        engine::Vec3::Dot(trigger->cameraPoint->forward(), engine::Vec3::Normalize(goal - eye)),
+        0.99f);
     EXPECT_FALSE(level->GetCheckPoints());
     EXPECT_FALSE(level->landingPlatform);
   }
@@ -116,8 +116,8 @@ TEST_F(LevelEventContentTest, LevelsApplyTheirShadowsTintTheirTreesAndCullPropsP
   engine::QualitySettings::shadowDistance = 33;
   TrackLevel* level = Load(LevelKind::Track, 0);
   ASSERT_NE(level, nullptr);
-  auto* asset = engine::Resources::Load<content::LevelShadowSettings>(
-      content::kLevelShadowSettingsName);
+  auto* asset =
+      engine::Resources::Load<content::LevelShadowSettings>(content::kLevelShadowSettingsName);
   ASSERT_NE(asset, nullptr);
   EXPECT_FLOAT_EQ(engine::QualitySettings::shadowDistance, asset->settings.distance);
   EXPECT_EQ(engine::QualitySettings::shadows, asset->settings.quality);

@@ -166,7 +166,8 @@ TEST_P(RampLevelEventsTest, CarDrivenOffTheCourseFallsIntoAFalloutPlaneAndIsKill
   const auto planes = level->falloutGroup->GetComponentsInChildren<FalloutPlane>();
   ASSERT_FALSE(planes.empty());
   Dravo_CarController* killed = nullptr;
-  for (FalloutPlane* plane : planes) plane->OnCarTrigger = [&](Dravo_CarController* c) { killed = c; };
+  for (FalloutPlane* plane : planes)
+    plane->OnCarTrigger = [&](Dravo_CarController* c) { killed = c; };
 
   Dravo_CarController* car = PlayerCar(*level);
   ASSERT_NE(car, nullptr);

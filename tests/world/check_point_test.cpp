@@ -127,8 +127,12 @@ TEST_F(CheckPointTest, FlashGoesWhiteThenTransparentOnThisCheckPointOnly) {
   // The other checkpoint and the template's shared material keep their colours.
   ExpectColor(RingOf(other), kRing);
   ExpectColor(SignOf(other), kSign);
-  ExpectColor(design_->transform()->Find("Ring")->gameObject()
-                  ->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color(),
+  ExpectColor(design_->transform()
+                  ->Find("Ring")
+                  ->gameObject()
+                  ->GetComponent<engine::MeshRenderer>()
+                  ->sharedMaterial()
+                  ->color(),
               kRing);
 
   crossed->ResetState();

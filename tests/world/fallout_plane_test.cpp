@@ -1,7 +1,8 @@
 // Fall-out planes kill the player's car (its engine dies, then the plane reports it), leave AI
 // cars to their respawn, and ignore everything else.
-#include "tests/world/volume_fixture.h"
 #include "world/fallout_plane.h"
+
+#include "tests/world/volume_fixture.h"
 
 namespace tervane::testing {
 namespace {

@@ -28,8 +28,8 @@ class FinishVolumeTest : public VolumeTest {
     deck_->SetCenter(Vector3(0, -1, 0));
     deck_->SetSize(Vector3(kDeckSize, 2, kDeckSize));
     engine::GameObject* finish = engine::GameObject::Create("Finish", goal->transform());
-    volume_ = engine::GameObject::Create("WinVolume", finish->transform())
-                  ->AddComponent<CarVolumeWin>();
+    volume_ =
+        engine::GameObject::Create("WinVolume", finish->transform())->AddComponent<CarVolumeWin>();
     engine::Engine::RunFrames(1);
   }
 

@@ -43,7 +43,8 @@ class RenderingUtilitiesTest : public ::testing::Test {
   // A two-slot renderer whose slot 1 block already holds a gloss someone else set.
   static engine::MeshRenderer* Prop(const char* name = "Prop") {
     auto* r = engine::GameObject::Create(name)->AddComponent<engine::MeshRenderer>();
-    r->SetSharedMaterials({engine::Material::New("Tervane/Lit"), engine::Material::New("Tervane/Lit")});
+    r->SetSharedMaterials(
+        {engine::Material::New("Tervane/Lit"), engine::Material::New("Tervane/Lit")});
     MaterialPropertyBlock b;
     b.SetFloat("_Glossiness", 0.3f);
     r->SetPropertyBlock(b, 1);
@@ -158,8 +159,7 @@ TEST_F(RenderingUtilitiesTest, CullingDistancesGoToEachMasksHighestLayer) {
     uint32_t mask;
     int layer;
   };
-  const Case cases[] = {{0, 31},         {1u, 0},         {1u << 11, 11},
-                        {0b1010u, 3},    {1u << 31, 31},  {~0u, 31}};
+  const Case cases[] = {{0, 31}, {1u, 0}, {1u << 11, 11}, {0b1010u, 3}, {1u << 31, 31}, {~0u, 31}};
   for (const Case& c : cases) EXPECT_EQ(CameraCullingDistances::ToLayer(c.mask), c.layer) << c.mask;
 
   auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();

@@ -37,8 +37,9 @@ class VolumeTest : public ::testing::Test {
 
   // A car template copy far from anything, its body held still.
   static Dravo_CarController* Car(bool ai, const engine::Vector3& at = {0, 200, 0}) {
-    engine::GameObject* go = engine::Instantiate(
-        engine::Resources::LoadTemplate(content::kCar9TemplateName), at, engine::Quaternion(1, 0, 0, 0));
+    engine::GameObject* go =
+        engine::Instantiate(engine::Resources::LoadTemplate(content::kCar9TemplateName), at,
+                            engine::Quaternion(1, 0, 0, 0));
     auto* car = go->GetComponent<Dravo_CarController>();
     car->isAI = ai;
     car->rigid->SetIsKinematic(true);

@@ -29,7 +29,8 @@ void MaterialPropertyControl::UpdateMaterialProperty() {
   for (const auto& r : renderers) {
     if (!r) continue;
     for (const PropertyControlData& d : datas)
-      EditPropertyBlock(*r, d.materialIndex, [&d](engine::MaterialPropertyBlock& b) { Apply(d, b); });
+      EditPropertyBlock(*r, d.materialIndex,
+                        [&d](engine::MaterialPropertyBlock& b) { Apply(d, b); });
   }
 }
 

@@ -18,8 +18,7 @@ struct ShadowSettings {
   void Set() const;
 
   void Fields(engine::FieldVisitor& v) {
-    v("distance", distance)("projection", projection)("resolution", resolution)("quality",
-                                                                                 quality);
+    v("distance", distance)("projection", projection)("resolution", resolution)("quality", quality);
   }
 };
 
