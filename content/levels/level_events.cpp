@@ -16,6 +16,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/particle_system_renderer.h"
 #include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "world/car_volume_check_point.h"
 #include "world/car_volume_win.h"
 #include "world/fallout_plane.h"
@@ -109,8 +110,20 @@ engine::Collider* RoadPieceAt(const RoadSpline& spline, Transform* root, float a
   return nullptr;
 }
 
+// The sign's face: a band of squares in the sign's colour and a dark grey, like a finish flag.
+std::shared_ptr<engine::Texture2D> SignTexture() {
+  constexpr int kColumns = 8, kRows = 2;
+  auto texture = engine::Texture2D::Create(kColumns, kRows);
+  texture->filterMode = engine::FilterMode::Point;
+  for (int x = 0; x < kColumns; ++x)
+    for (int y = 0; y < kRows; ++y)
+      texture->SetPixel(x, y, (x + y) % 2 == 0 ? Color(1, 1, 1, 1) : Color(0.18f, 0.18f, 0.2f, 1));
+  texture->Apply();
+  return texture;
+}
+
 void BuildCheckPoint(const RoadSpline& spline, Transform* root, Transform* parent, float at,
-                     int index) {
+                     int index, const std::shared_ptr<engine::Texture2D>& signFace) {
   const RoadFrame f = spline.FrameAt(at);
   GameObject* go = Child("CheckPoint", parent, f.position, f.rotation());
   go->SetName("CheckPoint " + std::to_string(index + 1));
@@ -122,6 +135,7 @@ void BuildCheckPoint(const RoadSpline& spline, Transform* root, Transform* paren
   auto* sign =
       Drawn(Child("Sign", go->transform(), Vector3(0, kRingCentreHeight + radius + kSignAbove, 0)),
             engine::MeshBuilder::Box(kSignSize), kSignColor);
+  sign->sharedMaterial()->SetMainTexture(signFace);
   auto* checkPoint = go->AddComponent<CarVolumeCheckPoint>();
   checkPoint->ringRenderer = ring;
   checkPoint->signRenderer = sign;
@@ -131,8 +145,9 @@ void BuildCheckPoint(const RoadSpline& spline, Transform* root, Transform* paren
 void BuildCheckPoints(const RoadSpline& spline, Transform* root, TrackLevel* level) {
   Transform* parent = Child(kCheckPointsName, root)->transform();
   const std::vector<float> at = CheckPointDistances(spline);
+  const auto signFace = SignTexture();
   for (size_t i = 0; i < at.size(); ++i)
-    BuildCheckPoint(spline, root, parent, at[i], static_cast<int>(i));
+    BuildCheckPoint(spline, root, parent, at[i], static_cast<int>(i), signFace);
   level->checkPoint = parent;
 }
 
