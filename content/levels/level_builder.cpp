@@ -47,7 +47,9 @@ constexpr float kStartLineAhead = 10;
 constexpr float kPlatformThickness = 2;
 constexpr float kFollowVolumeDepth = 4;
 constexpr float kFollowVolumeHeight = 10;
-constexpr float kFalloutDepth = 14;
+// The kill plane's top lies a metre under the sea drawn below a ramp level, so a car is taken as
+// it goes under.
+constexpr float kFalloutDepth = 11;
 constexpr float kFalloutMargin = 120;
 
 std::shared_ptr<engine::PhysicMaterial> Asphalt() { return GroundMaterial(0); }
