@@ -129,8 +129,16 @@ void Transform::SetRotation(const Quaternion& q) {
   MarkDirty();
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-  SetPosition(p);
-  SetRotation(q);
+  // Both locals from the parent's pose, then one pass over the subtree.
+  Quaternion n = glm::normalize(q);
+  if (parent_) {
+    localPosition_ = Vector3(parent_->worldInverse() * glm::vec4(p, 1.0f));
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * n);
+  } else {
+    localPosition_ = p;
+    localRotation_ = n;
+  }
+  MarkDirty();
 }
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(const Vector3& d) { SetRotation(Quat::Euler(d)); }

@@ -76,7 +76,9 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     btVector3 point, normal;
     int triangle;
   };
-  std::vector<Found> found;
+  std::vector<Found> found;  // every collider's nearest hit (all)
+  Found best{};              // the nearest hit (not all): no allocation per ray
+  bool hasBest = false;
 
   RayCollector(const PhysicsWorld* world, const QueryFilter* filter, bool collectAll,
                const btVector3& origin, const btVector3& unitDir, float rayLength)
@@ -128,8 +130,9 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
       found.push_back(e);
       return;
     }
-    if (!found.empty() && e.distance >= found[0].distance) return;
-    found.assign(1, e);
+    if (hasBest && e.distance >= best.distance) return;
+    best = e;
+    hasBest = true;
     // Bullet skips what lies beyond the nearest hit so far.
     m_closestHitFraction = length > 0 ? std::min(1.0f, e.distance / length) : 0.0f;
   }
@@ -161,9 +164,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   btVector3 to = ToBt(origin + dir * length);
   RayCollector cb(this, &filter, false, from, ToBt(dir), length);
   bt_->world->rayTest(from, to, cb);
-  if (cb.found.empty()) return false;
+  if (!cb.hasBest) return false;
   if (hit) {
-    const auto& e = cb.found[0];
+    const auto& e = cb.best;
     *hit = MakeHit(e.c, e.point, e.normal, e.distance, e.triangle);
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 // Gauss-Seidel sweeps over a body's wheels; the body couples them.
 constexpr int kSolverIterations = 4;
+// A sweep ends the solve once no row's impulses moved by more than this share of the largest.
+constexpr float kSettledShare = 1e-3f;
 constexpr int kRootIterations = 6;
 
 float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
@@ -123,6 +126,9 @@ struct WheelStepper {
     float px, py, pb;
     float denomF, denomS;
     bool stick;
+    // The body's motion when the row was last solved, and whether that solve changed little.
+    Vector3 vSolved, wSolved;
+    bool settled;
   };
   struct Group {
     Rigidbody* body;
@@ -130,7 +136,16 @@ struct WheelStepper {
   };
 
   std::vector<WheelCollider*> wheels;
+  // groups[0, used) this step, in the order their bodies first appear among the wheels.
   std::vector<Group> groups;
+  size_t used = 0;
+  // Each body's group this step (entries of other steps are stale).
+  struct GroupOf {
+    size_t index;
+    uint64_t step;
+  };
+  std::unordered_map<const Rigidbody*, GroupOf> groupOf;
+  uint64_t stepCount = 0;
   std::vector<Work> work;
   std::vector<double> xs, zs;
   PhysicsWorld* world = nullptr;
@@ -189,9 +204,21 @@ struct WheelStepper {
     w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt, kTwoPi);
   }
 
+  Group& GroupFor(Rigidbody* rb) {
+    GroupOf& slot = groupOf.try_emplace(rb, GroupOf{0, 0}).first->second;
+    if (slot.step != stepCount) {
+      slot = {used++, stepCount};
+      if (slot.index == groups.size()) groups.emplace_back();
+      groups[slot.index].body = rb;
+      groups[slot.index].wheels.clear();
+    }
+    return groups[slot.index];
+  }
+
   void Step(float dt) {
     if (dt <= 0 || wheels.empty()) return;
-    for (Group& g : groups) g.wheels.clear();
+    ++stepCount;
+    used = 0;
     for (WheelCollider* w : wheels) {
       if (!w->isActiveAndEnabled()) continue;
       Rigidbody* rb = ResolveBody(w);
@@ -203,21 +230,12 @@ struct WheelStepper {
         Advance(w, dt);
         continue;
       }
-      Group* group = nullptr;
-      for (Group& g : groups)
-        if (g.body == rb && !g.wheels.empty()) group = &g;
-      if (!group)
-        for (Group& g : groups)
-          if (g.wheels.empty()) {
-            group = &g;
-            break;
-          }
-      if (!group) group = &groups.emplace_back();
-      group->body = rb;
-      group->wheels.push_back(w);
+      GroupFor(rb).wheels.push_back(w);
     }
-    for (Group& g : groups)
-      if (!g.wheels.empty()) StepBody(g, dt);
+    // Bodies gone since keep no entries for long.
+    if (groupOf.size() > 2 * used + 64)
+      std::erase_if(groupOf, [this](const auto& e) { return e.second.step != stepCount; });
+    for (size_t i = 0; i < used; ++i) StepBody(groups[i], dt);
   }
 
   void ShareMass(Group& g, const btRigidBody& rb) {
@@ -353,6 +371,7 @@ struct WheelStepper {
       k.ks = dynamic ? InvMassAlong(invMass, invI, k.rp, k.ra, k.sg) : 0.0f;
     }
 
+    float lastSize = 1e-6f;
     for (int it = 0; it < kSolverIterations; ++it) {
       float change = 0, size = 1e-6f;
       for (Work& k : work) {
@@ -368,6 +387,17 @@ struct WheelStepper {
           k.pb = std::clamp(rimFree * k.mw, -brake, brake);
           k.rim = rimFree - k.pb / k.mw;
           continue;
+        }
+        // A settled row whose contact the other rows have since moved by less than the sweep's
+        // tolerance would solve to the same impulses: it keeps them.
+        if (k.settled) {
+          Vector3 d = (v - k.vSolved) + glm::cross(w - k.wSolved, k.rp);
+          float drift = (k.kf > 0 ? std::fabs(glm::dot(d, k.fg)) / k.kf : 0.0f) +
+                        (k.ks > 0 ? std::fabs(glm::dot(d, k.sg)) / k.ks : 0.0f);
+          if (drift < kSettledShare * lastSize) {
+            size = std::max(size, std::fabs(k.px) + std::fabs(k.py));
+            continue;
+          }
         }
         Vector3 c = v + glm::cross(w, k.rp) - k.groundVelocity;
         float along = glm::dot(c, k.fg) - k.px * k.kf;
@@ -410,10 +440,15 @@ struct WheelStepper {
         k.rim = rimFree - (k.pb + px) / k.mw;
         k.px = px;
         k.py = py;
-        change = std::max(change, std::fabs(dpx) + std::fabs(dpy));
+        k.vSolved = v;
+        k.wSolved = w;
+        float moved = std::fabs(dpx) + std::fabs(dpy);
+        k.settled = moved < kSettledShare * std::max(lastSize, std::fabs(px) + std::fabs(py));
+        change = std::max(change, moved);
         size = std::max(size, std::fabs(px) + std::fabs(py));
       }
-      if (change < 1e-3f * size) break;
+      if (change < kSettledShare * size) break;
+      lastSize = size;
     }
 
     for (Work& k : work) {

@@ -309,4 +309,33 @@ TEST_P(WheelTest, SteeringTurnsTheWheelPoseAndTheCar) {
   EXPECT_GT(car.body->position().x, 0.5f);
 }
 
+// Each body's wheels are stepped together, whatever order the wheels joined in and whatever
+// bodies came and went: every wheel carries a quarter of its own car.
+TEST_P(WheelTest, EveryCarsWheelsShareOutThatCarsMassAlone) {
+  Ground();
+  Car light = MakeCar({-10, 0.6f, 0});
+  Car heavy = MakeCar({10, 0.6f, 0});
+  Car gone = MakeCar({0, 0.6f, 10});
+  light.body->SetMass(650);
+  heavy.body->SetMass(2600);
+  // The light car's first wheel rejoins last, after the other cars' wheels.
+  light.wheels[0]->SetEnabled(false);
+  light.wheels[0]->SetEnabled(true);
+  Run(0.5f);
+  Destroy(gone.body->gameObject());
+  Car late = MakeCar({0, 0.6f, -10});
+  Run(2);
+  struct Expect {
+    Car* car;
+    float mass;
+  };
+  for (const Expect& e : {Expect{&light, 650}, Expect{&heavy, 2600}, Expect{&late, kMass}})
+    for (WheelCollider* w : e.car->wheels) {
+      EXPECT_NEAR(w->sprungMass(), e.mass / 4, 1e-2f * e.mass);
+      EXPECT_TRUE(w->isGrounded());
+      EXPECT_EQ(w->attachedBody(), e.car->body);
+    }
+  EXPECT_NEAR(late.body->position().y, RestHeight(*late.wheels[0]), 0.01f);
+}
+
 }  // namespace
