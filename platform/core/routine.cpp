@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <queue>
 
@@ -38,12 +39,103 @@ struct Ticket {
   uint32_t generation;
 };
 
+// Timers by due time: a wheel of slots kSlotSeconds wide spanning kSlots of them; timers due
+// beyond it wait in a heap and join the wheel as it turns. Taking the due timers touches only
+// the slots the clock passed (and the timers in them, none of the others), sorted by due time and
+// then by the order they were set, so routines wake as a single queue would wake them. The slots
+// keep their storage, so a wait allocates nothing once the wheel has warmed up.
+class TimerWheel {
+ public:
+  void Add(const TimerEntry& e) {
+    int64_t slot = std::max(SlotOf(e.when), cursor_);
+    if (slot >= cursor_ + kSlots)
+      far_.push(e);
+    else
+      slots_[Index(slot)].push_back(e);
+  }
+
+  // Every timer due by `now`, earliest first, moved to `due`.
+  void TakeDue(double now, std::vector<TimerEntry>& due) {
+    due.clear();
+    int64_t nowSlot = std::max(SlotOf(now), cursor_);
+    const bool turned = nowSlot != cursor_;
+    // A clock that jumped past the whole wheel: every timer is sorted in again from here.
+    if (nowSlot - cursor_ >= kSlots) Respread(nowSlot);
+    // Slots cover disjoint spans of time, so each one sorted on its own keeps the whole list
+    // in order. Slots before the current one empty whole; the current one keeps what is not
+    // due yet.
+    auto before = [](const TimerEntry& a, const TimerEntry& b) { return b > a; };
+    for (int64_t s = cursor_; s <= nowSlot; ++s) {
+      std::vector<TimerEntry>& slot = slots_[Index(s)];
+      if (slot.empty()) continue;
+      size_t first = due.size(), kept = 0;
+      for (const TimerEntry& e : slot)
+        if (e.when <= now)
+          due.push_back(e);
+        else
+          slot[kept++] = e;
+      slot.resize(kept);
+      std::sort(due.begin() + static_cast<std::ptrdiff_t>(first), due.end(), before);
+    }
+    if (!turned) return;
+    cursor_ = nowSlot;
+    // Far timers the turned wheel now reaches join it.
+    bool late = false;
+    while (!far_.empty() && SlotOf(far_.top().when) < cursor_ + kSlots) {
+      TimerEntry e = far_.top();
+      far_.pop();
+      if (e.when <= now) {
+        due.push_back(e);
+        late = true;
+      } else {
+        Add(e);
+      }
+    }
+    if (late) std::sort(due.begin(), due.end(), before);
+  }
+
+  void Clear() {
+    for (auto& slot : slots_) slot.clear();
+    far_ = {};
+    cursor_ = 0;
+  }
+
+ private:
+  // Fine slots keep each one's sort short; a frame of 1/60 s passes about 17 of them.
+  static constexpr double kSlotsPerSecond = 1024;
+  static constexpr int64_t kSlots = 4096;  // 4 s ahead
+
+  // A due time that is not a number never comes: it sorts past every slot.
+  static int64_t SlotOf(double t) {
+    if (std::isnan(t)) return int64_t{1} << 60;
+    return static_cast<int64_t>(std::floor(std::clamp(t, -1e15, 1e15) * kSlotsPerSecond));
+  }
+  static size_t Index(int64_t slot) { return static_cast<size_t>(slot & (kSlots - 1)); }
+
+  // Puts every timer back by the wheel that starts at `cursor` (those due land in its slot).
+  void Respread(int64_t cursor) {
+    std::vector<TimerEntry> all;
+    for (auto& slot : slots_) {
+      all.insert(all.end(), slot.begin(), slot.end());
+      slot.clear();
+    }
+    cursor_ = cursor;
+    for (const TimerEntry& e : all) Add(e);
+  }
+
+  std::vector<std::vector<TimerEntry>> slots_ = std::vector<std::vector<TimerEntry>>(kSlots);
+  std::priority_queue<TimerEntry, std::vector<TimerEntry>, std::greater<>> far_;
+  int64_t cursor_ = 0;  // the current slot: every earlier one is empty
+};
+
 struct SchedulerState {
   std::vector<Slot> slots{1};  // slot 0 is never used: id 0 means none
   std::vector<uint32_t> freeIds;
   std::vector<Ticket> nextFrame, fixed, endOfFrame, conditions;
-  std::priority_queue<TimerEntry, std::vector<TimerEntry>, std::greater<>> scaled, real;
-  std::vector<uint32_t> current;  // stack of running routines
+  TimerWheel scaled, real;
+  std::vector<TimerEntry> due;      // the timers one step wakes
+  std::vector<Ticket> ready, kept;  // scratch of the ticket lists
+  std::vector<uint32_t> current;    // stack of running routines
   std::vector<uint32_t> toReap;
   uint64_t seq = 0;
   int depth = 0;
@@ -216,10 +308,10 @@ void RoutineScheduler::Enqueue(uint32_t id) {
       s.nextFrame.push_back(t);
       break;
     case WaitKind::Seconds:
-      s.scaled.push({w.until, s.seq++, id, slot.generation});
+      s.scaled.Add({w.until, s.seq++, id, slot.generation});
       break;
     case WaitKind::RealSeconds:
-      s.real.push({w.until, s.seq++, id, slot.generation});
+      s.real.Add({w.until, s.seq++, id, slot.generation});
       break;
     case WaitKind::FixedUpdate:
       s.fixed.push_back(t);
@@ -308,10 +400,17 @@ void RoutineScheduler::Reap() {
 
 namespace {
 
+// The lists are swapped with scratch vectors that keep their storage between frames; a list
+// is never walked inside its own walk (the steps that walk them do not nest).
 void ResumeTickets(std::vector<Ticket>& list, bool requireOlderFrame) {
+  auto& s = S();
   std::vector<Ticket> ready;
-  ready.swap(list);
+  ready.swap(s.ready);
+  ready.swap(list);  // list now holds the old scratch storage, emptied
+  list.clear();
   std::vector<Ticket> keep;
+  keep.swap(s.kept);
+  keep.clear();
   int64_t frame = Time::frameCount();
   for (const Ticket& t : ready) {
     if (!Valid(t)) continue;
@@ -322,23 +421,28 @@ void ResumeTickets(std::vector<Ticket>& list, bool requireOlderFrame) {
     RoutineScheduler::Resume(t.id);
   }
   list.insert(list.end(), keep.begin(), keep.end());
+  ready.clear();
+  keep.clear();
+  s.ready.swap(ready);
+  s.kept.swap(keep);
 }
 
-using TimerHeap = std::priority_queue<TimerEntry, std::vector<TimerEntry>, std::greater<>>;
-
-void ResumeDueTimers(TimerHeap& heap, double now, int64_t frame) {
-  std::vector<TimerEntry> deferred;
-  while (!heap.empty() && heap.top().when <= now) {
-    TimerEntry e = heap.top();
-    heap.pop();
+void ResumeDueTimers(TimerWheel& wheel, double now, int64_t frame) {
+  auto& s = S();
+  std::vector<TimerEntry> due;
+  due.swap(s.due);
+  wheel.TakeDue(now, due);
+  for (const TimerEntry& e : due) {
     if (!Valid(Ticket{e.id, e.generation})) continue;
+    // Set this frame (a zero wait): it still yields the frame.
     if (S().slots[e.id].queuedFrame >= frame) {
-      deferred.push_back(e);
+      wheel.Add(e);
       continue;
     }
     RoutineScheduler::Resume(e.id);
   }
-  for (auto& e : deferred) heap.push(e);
+  due.clear();
+  s.due.swap(due);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ uint32_t Make(Transform* t, Kind kind, Channel channel, const float* end, int co
   h.rotateMode = mode;
   h.components = static_cast<uint8_t>(components);
   for (int i = 0; i < components; ++i) h.end[i] = end[i];
+  h.target = static_cast<const void*>(t);
   Cold& c = s.ColdAt(slot);
-  c.target = static_cast<const void*>(t);
   c.lifeHold = t->lifeToken();
   h.life = c.lifeHold.get();
   return slot;

@@ -166,8 +166,8 @@ void TweenHandle::SetIdImpl(const void* id) const {
 void TweenHandle::SetTargetImpl(const void* target, const Object* lifeOwner) const {
   Hot* h = Sys().Find(*this);
   if (!h) return;
+  h->target = target;
   Cold& c = Sys().ColdAt(slot_);
-  c.target = target;
   if (lifeOwner) {
     c.lifeHold = lifeOwner->lifeToken();
     h->life = c.lifeHold.get();

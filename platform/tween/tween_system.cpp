@@ -128,8 +128,12 @@ uint32_t TweenSystem::Allocate(Kind kind, float duration) {
   const uint32_t slot = free_.back();
   free_.pop_back();
   Hot& h = HotAt(slot);
+  // Reached after it was released: cleared now, so nothing carries over.
+  if (h.flags & kColdTouched) blocks_[slot >> kBlockShift]->cold[slot & kBlockMask].Reset();
   const uint32_t generation = h.generation;
-  h = Hot{};
+  // Copied from one fresh record: cheaper than building a temporary each time.
+  static const Hot kFresh{};
+  h = kFresh;
   h.generation = generation;
   h.kind = kind;
   h.duration = duration > 0 ? duration : 0;  // also NaN
@@ -160,27 +164,58 @@ void TweenSystem::KillSlot(uint32_t slot, bool fireOnKill) {
   ++h.generation;
   if (!(h.flags & kNested)) --activeCount_;
   dead_.push_back(slot);
-  Cold& c = ColdAt(slot);
   if (h.kind == Kind::Sequence)
-    for (const Element& e : c.elements)
+    for (const Element& e : ColdAt(slot).elements)
       if (e.slot != kNoSlot) KillSlot(e.slot, fireOnKill);
-  if (fireOnKill && c.onKill) (*c.onKill)();
+  if (fireOnKill && (h.flags & kCallbacks))
+    if (const CallbackPtr& onKill = ColdAt(slot).onKill) (*onKill)();
 }
 
 void TweenSystem::Flush() {
   ++busy_;  // destructors of captured state may call back in
   while (!dead_.empty() || !retired_.empty()) {
-    std::vector<uint32_t> dead = std::move(dead_);
-    dead_.clear();
+    // Swapped with scratch lists that keep their storage from flush to flush.
+    std::vector<uint32_t> dead;
+    dead.swap(deadScratch_);
+    dead.swap(dead_);
     std::vector<CallbackPtr> retired = std::move(retired_);
     retired_.clear();
     for (uint32_t slot : dead) {
-      ColdAt(slot) = Cold{};
-      HotAt(slot).life = nullptr;
+      Hot& h = HotAt(slot);
+      if (h.flags & kColdTouched) {
+        blocks_[slot >> kBlockShift]->cold[slot & kBlockMask].Reset();
+        h.flags &= ~kColdTouched;
+      }
+      h.life = nullptr;
       unlinked_.push_back(slot);
     }
+    dead.clear();
+    if (deadScratch_.capacity() < dead.capacity()) deadScratch_.swap(dead);
   }
   --busy_;
+}
+
+void tween_detail::Cold::Reset() {
+  for (CallbackPtr* f : {&onStart, &onUpdate, &onStepComplete, &onComplete, &onKill})
+    if (*f) f->reset();
+  if (getFloat) getFloat = nullptr;
+  if (setFloat) setFloat = nullptr;
+  if (getVector) getVector = nullptr;
+  if (setVector) setVector = nullptr;
+  if (curve) curve.reset();
+  if (easeFunction) easeFunction = nullptr;
+  idKind = IdKind::None;
+  intId = 0;
+  if (!stringId.empty()) std::string().swap(stringId);
+  pointerId = nullptr;
+  if (lifeHold) lifeHold.reset();
+  if (!elements.empty()) std::vector<Element>().swap(elements);
+  lastInsert = 0;
+  if (!shakePoints.empty()) std::vector<Vector3>().swap(shakePoints);
+  vibrato = 10;
+  elasticity = 1;
+  randomness = 90;
+  fadeOut = true;
 }
 
 void TweenSystem::Compact() {

@@ -49,11 +49,12 @@ enum Flag : uint32_t {
   kAutoKill = 1u << 5,
   kIgnoreTimeScale = 1u << 6,
   kRelative = 1u << 7,
-  kFromApplied = 1u << 8,  // start value set by From(); not read again at start
-  kNested = 1u << 9,       // owned by a sequence
-  kTargetLost = 1u << 10,  // nested tween whose target died: writes nothing
-  kCallbacks = 1u << 11,   // any callback set
-  kNeedsEnter = 1u << 12,  // sequence: time-0 elements not yet run in this loop
+  kFromApplied = 1u << 8,   // start value set by From(); not read again at start
+  kNested = 1u << 9,        // owned by a sequence
+  kTargetLost = 1u << 10,   // nested tween whose target died: writes nothing
+  kCallbacks = 1u << 11,    // any callback set
+  kNeedsEnter = 1u << 12,   // sequence: time-0 elements not yet run in this loop
+  kColdTouched = 1u << 13,  // the cold part was reached: it is reset when the record goes
 };
 
 struct Hot {
@@ -78,6 +79,7 @@ struct Hot {
   float start[4] = {0, 0, 0, 0};
   float end[4] = {0, 0, 0, 0};
   void* pointer = nullptr;          // float* or Transform*
+  const void* target = nullptr;     // what kill-by-target matches
   const LifeToken* life = nullptr;  // linked object; kept alive by Cold::lifeHold
   uint32_t generation = 1;
   uint32_t serial = 0;  // bumped by every move; a callback that moved the tween shows here
@@ -108,7 +110,6 @@ struct Cold {
   int intId = 0;
   std::string stringId;
   const void* pointerId = nullptr;
-  const void* target = nullptr;
   std::shared_ptr<LifeToken> lifeHold;
   // Sequence.
   std::vector<Element> elements;
@@ -119,6 +120,10 @@ struct Cold {
   float elasticity = 1;
   float randomness = 90;
   bool fadeOut = true;
+
+  // Back to a new record's state, touching only what was set (most tweens set almost nothing).
+  // Every field above is reset here.
+  void Reset();
 };
 
 }  // namespace tween_detail
@@ -145,7 +150,9 @@ class TweenSystem final : public System {
   tween_detail::Hot& HotAt(uint32_t slot) const {
     return blocks_[slot >> kBlockShift]->hot[slot & kBlockMask];
   }
+  // Reaching the cold part marks it for a reset when the record goes; most records never do.
   tween_detail::Cold& ColdAt(uint32_t slot) const {
+    HotAt(slot).flags |= tween_detail::kColdTouched;
     return blocks_[slot >> kBlockShift]->cold[slot & kBlockMask];
   }
 
@@ -215,7 +222,8 @@ class TweenSystem final : public System {
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<uint32_t> active_;  // top-level slots in creation order (dead ones until compacted)
   std::vector<uint32_t> free_;
-  std::vector<uint32_t> dead_;      // killed, cold part not yet released
+  std::vector<uint32_t> dead_;  // killed, cold part not yet released
+  std::vector<uint32_t> deadScratch_;
   std::vector<uint32_t> unlinked_;  // released, still listed in active_ until compacted
   std::vector<tween_detail::CallbackPtr> retired_;
   int busy_ = 0;

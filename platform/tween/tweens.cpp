@@ -26,7 +26,7 @@ Tween CreateFloatPointer(float* target, float end, float duration) {
   Hot& h = s.HotAt(slot);
   h.pointer = target;
   h.end[0] = end;
-  s.ColdAt(slot).target = target;
+  h.target = target;
   return s.MakeHandle(slot);
 }
 
@@ -49,36 +49,36 @@ namespace {
 
 // Which tweens a call picks: those given the id, or for a pointer, also those aimed at it.
 auto IntId(int id) {
-  return [id](const Cold& c) { return c.idKind == IdKind::Int && c.intId == id; };
+  return [id](const Hot&, const Cold& c) { return c.idKind == IdKind::Int && c.intId == id; };
 }
 auto StringId(std::string_view id) {
-  return [id](const Cold& c) { return c.idKind == IdKind::String && c.stringId == id; };
+  return [id](const Hot&, const Cold& c) { return c.idKind == IdKind::String && c.stringId == id; };
 }
 auto PointerId(const void* p) {
-  return [p](const Cold& c) {
-    return p && (c.target == p || (c.idKind == IdKind::Pointer && c.pointerId == p));
+  return [p](const Hot& h, const Cold& c) {
+    return p && (h.target == p || (c.idKind == IdKind::Pointer && c.pointerId == p));
   };
 }
-bool AnyTween(const Cold&) { return true; }
+bool AnyTween(const Hot&, const Cold&) { return true; }
 
 template <class Match>
 int KillMatching(Match match, bool complete) {
   TweenSystem& s = TweenSystem::Instance();
-  return s.ForEachTopLevel([&](const Hot&, const Cold& c) { return match(c); },
+  return s.ForEachTopLevel([&](const Hot& h, const Cold& c) { return match(h, c); },
                            [&](uint32_t slot) { s.Kill(slot, complete); });
 }
 
 template <class Match>
 int CompleteMatching(Match match) {
   TweenSystem& s = TweenSystem::Instance();
-  return s.ForEachTopLevel([&](const Hot&, const Cold& c) { return match(c); },
+  return s.ForEachTopLevel([&](const Hot& h, const Cold& c) { return match(h, c); },
                            [&](uint32_t slot) { s.Complete(slot); });
 }
 
 template <class Match>
 int SetPlaying(Match match, bool playing) {
   TweenSystem& s = TweenSystem::Instance();
-  return s.ForEachTopLevel([&](const Hot&, const Cold& c) { return match(c); },
+  return s.ForEachTopLevel([&](const Hot& h, const Cold& c) { return match(h, c); },
                            [&](uint32_t slot) {
                              Hot& h = s.HotAt(slot);
                              if (playing)
@@ -95,7 +95,7 @@ bool AnyTweening(Match match, bool alsoPlaying) {
              [&](const Hot& h, const Cold& c) {
                if (h.flags & kComplete) return false;
                if (alsoPlaying && !(h.flags & kPlaying)) return false;
-               return match(c);
+               return match(h, c);
              },
              [](uint32_t) {}) > 0;
 }

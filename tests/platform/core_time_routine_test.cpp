@@ -70,6 +70,15 @@ class Runner : public Component {
     co_await WaitForEndOfFrame();
     log.push_back("end-of-frame");
   }
+  // Logs its name and the time it woke at.
+  Routine Mark(std::string name, float seconds, bool real) {
+    if (real)
+      co_await WaitForSecondsRealtime(seconds);
+    else
+      co_await WaitForSeconds(seconds);
+    woke.push_back({name, real ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble()});
+  }
+  std::vector<std::pair<std::string, double>> woke;
   Routine DestroysSelf() {
     log.push_back("before");
     Destroy(gameObject());
@@ -125,6 +134,51 @@ TEST_F(TimeRoutineTest, TimeScaleZeroGivesZeroDeltaNoFixedStepsAndFreezesScaledW
   Time::SetTimeScale(1);
   Engine::RunFrames(10);
   EXPECT_EQ(runner->log.back(), "scaled-done");
+}
+
+// Timers near and far (past the few seconds the scheduler keeps in fine slots) wake in the first
+// frame at or after their due time, those of one frame in due order and then in the order set.
+TEST_F(TimeRoutineTest, TimersWakeInTheirFrameInDueOrderNearAndFar) {
+  struct Wait {
+    const char* name;
+    float seconds;
+  };
+  const Wait waits[] = {{"late-set", 0.31f}, {"early-set", 0.30f}, {"same-a", 0.5f},
+                        {"same-b", 0.5f},    {"tiny", 0.001f},     {"edge", 3.99f},
+                        {"past-edge", 4.1f}, {"far", 9.5f},        {"farther", 9.51f}};
+  for (const Wait& w : waits) runner->StartRoutine(runner->Mark(w.name, w.seconds, false));
+  Engine::RunFrames(60 * 10);
+  std::vector<std::string> order;
+  for (const auto& [name, at] : runner->woke) {
+    order.push_back(name);
+    float due = 0;
+    for (const Wait& w : waits)
+      if (name == w.name) due = w.seconds;
+    EXPECT_GE(at, due - 1e-6) << name;
+    EXPECT_LT(at - 1.0 / 60, due) << name << " woke a frame late";
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"tiny", "early-set", "late-set", "same-a", "same-b",
+                                             "edge", "past-edge", "far", "farther"}));
+}
+
+// A real-time clock that jumps past every kept slot still wakes what fell due, in order.
+TEST_F(TimeRoutineTest, RealTimeWaitsSurviveAClockJump) {
+  runner->StartRoutine(runner->Mark("thirty", 30, true));
+  runner->StartRoutine(runner->Mark("five", 5.5f, true));
+  runner->StartRoutine(runner->Mark("two", 2, true));
+  Engine::RunFrames(1);
+  Time::simulatedClock()->Advance(6.0);
+  Engine::RunFrames(1);
+  ASSERT_EQ(runner->woke.size(), 2u);
+  EXPECT_EQ(runner->woke[0].first, "two");
+  EXPECT_EQ(runner->woke[1].first, "five");
+  Time::simulatedClock()->Advance(20.0);
+  Engine::RunFrames(1);
+  EXPECT_EQ(runner->woke.size(), 2u);
+  Time::simulatedClock()->Advance(5.0);
+  Engine::RunFrames(1);
+  ASSERT_EQ(runner->woke.size(), 3u);
+  EXPECT_EQ(runner->woke[2].first, "thirty");
 }
 
 TEST_F(TimeRoutineTest, FrameDeltaIsCappedAtMaximum) {
