@@ -17,7 +17,9 @@ class ActorCommonData : public engine::Component {
   engine::Ref<engine::Sprite> actorThumb;
 
   void Fields(engine::FieldVisitor& v) override {
-    v("actorId", actorId)("priceAds", priceAds)("actorThumb", actorThumb);
+    v("actorId", actorId);
+    v("priceAds", priceAds);
+    v("actorThumb", actorThumb);
   }
 };
 

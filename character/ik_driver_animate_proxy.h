@@ -16,9 +16,12 @@ class IKDriverAnimateProxy : public engine::Component {
   float weightDoorLeftArm = 0;
 
   void Fields(engine::FieldVisitor& v) override {
-    v("weight", weight)("weightDriveHips", weightDriveHips)(
-        "weightDriveLeftArm", weightDriveLeftArm)("weightDriveRightArm", weightDriveRightArm)(
-        "weightDoorSpine", weightDoorSpine)("weightDoorLeftArm", weightDoorLeftArm);
+    v("weight", weight);
+    v("weightDriveHips", weightDriveHips);
+    v("weightDriveLeftArm", weightDriveLeftArm);
+    v("weightDriveRightArm", weightDriveRightArm);
+    v("weightDoorSpine", weightDoorSpine);
+    v("weightDoorLeftArm", weightDoorLeftArm);
   }
 };
 

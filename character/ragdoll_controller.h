@@ -19,7 +19,10 @@ struct MuscleLite {
   std::string name;
   engine::Ref<engine::Rigidbody> rigidbody;
 
-  void Fields(engine::FieldVisitor& v) { v("name", name)("rigidbody", rigidbody); }
+  void Fields(engine::FieldVisitor& v) {
+    v("name", name);
+    v("rigidbody", rigidbody);
+  }
 };
 
 class RagdollController : public engine::Component {

@@ -3,10 +3,15 @@
 namespace tervane {
 
 void TPSConfig::Fields(engine::FieldVisitor& v) {
-  v("skinnedMeshRenderers", skinnedMeshRenderers)("ragdollTemplate", ragdollTemplate)(
-      "animator", animator)("collisionHeight", collisionHeight)("collisonRadius", collisonRadius)(
-      "cameraLookTarget", cameraLookTarget)("boneTransform", boneTransform)(
-      "actorCommonData", actorCommonData)("isUse", isUse);
+  v("skinnedMeshRenderers", skinnedMeshRenderers);
+  v("ragdollTemplate", ragdollTemplate);
+  v("animator", animator);
+  v("collisionHeight", collisionHeight);
+  v("collisonRadius", collisonRadius);
+  v("cameraLookTarget", cameraLookTarget);
+  v("boneTransform", boneTransform);
+  v("actorCommonData", actorCommonData);
+  v("isUse", isUse);
 }
 
 }  // namespace tervane

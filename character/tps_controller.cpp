@@ -267,14 +267,27 @@ engine::Routine TPSController::MovePathRoutine(std::vector<Vector3> points, Vect
 
 void TPSController::Fields(engine::FieldVisitor& v) {
   int64_t layers = GroundLayers;
-  v("index", index)("animator", animator)("MoveSpeed", MoveSpeed)("SprintSpeed", SprintSpeed)(
-      "RotationSmoothTime", RotationSmoothTime)("SpeedChangeRate", SpeedChangeRate)(
-      "Gravity", Gravity)("Grounded", Grounded)("GroundedOffset", GroundedOffset)(
-      "GroundedRadius", GroundedRadius)("GroundLayers", layers)("speed", speed)(
-      "animationBlend", animationBlend)("targetRotation", targetRotation)(
-      "rotationVelocity", rotationVelocity)("verticalVelocity", verticalVelocity)(
-      "controller", controller)("mainCameraTransform", mainCameraTransform)("input", input)(
-      "isFollowingPath", isFollowingPath)("ragdollController", ragdollController);
+  v("index", index);
+  v("animator", animator);
+  v("MoveSpeed", MoveSpeed);
+  v("SprintSpeed", SprintSpeed);
+  v("RotationSmoothTime", RotationSmoothTime);
+  v("SpeedChangeRate", SpeedChangeRate);
+  v("Gravity", Gravity);
+  v("Grounded", Grounded);
+  v("GroundedOffset", GroundedOffset);
+  v("GroundedRadius", GroundedRadius);
+  v("GroundLayers", layers);
+  v("speed", speed);
+  v("animationBlend", animationBlend);
+  v("targetRotation", targetRotation);
+  v("rotationVelocity", rotationVelocity);
+  v("verticalVelocity", verticalVelocity);
+  v("controller", controller);
+  v("mainCameraTransform", mainCameraTransform);
+  v("input", input);
+  v("isFollowingPath", isFollowingPath);
+  v("ragdollController", ragdollController);
   GroundLayers = static_cast<uint32_t>(layers);
 }
 

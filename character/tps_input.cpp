@@ -21,9 +21,15 @@ void TPSInput::ProcessInputEditor() {
 }
 
 void TPSInput::Fields(engine::FieldVisitor& v) {
-  v("move", move)("look", look)("lookSensitivity", lookSensitivity)("jump", jump)("sprint", sprint)(
-      "analogMovement", analogMovement)("mouseInputCount", mouseInputCount)(
-      "previousTouchPosition", previousTouchPosition)("parachute", parachute);
+  v("move", move);
+  v("look", look);
+  v("lookSensitivity", lookSensitivity);
+  v("jump", jump);
+  v("sprint", sprint);
+  v("analogMovement", analogMovement);
+  v("mouseInputCount", mouseInputCount);
+  v("previousTouchPosition", previousTouchPosition);
+  v("parachute", parachute);
 }
 
 }  // namespace tervane

@@ -29,7 +29,8 @@ class TPSStaticSkinnedRenderer : public engine::Component {
   void SetActive(bool flag, bool bakeMesh);
 
   void Fields(engine::FieldVisitor& v) override {
-    v("skinnedMeshRendererList", skinnedMeshRendererList)("meshFilters", meshFilters);
+    v("skinnedMeshRendererList", skinnedMeshRendererList);
+    v("meshFilters", meshFilters);
   }
 };
 

@@ -42,10 +42,13 @@ void SpawnPositionPlatform::GetPoint(std::vector<Vector3>& characterPositions,
 }
 
 void SpawnPositionPlatform::Fields(engine::FieldVisitor& v) {
-  v("characterBackDistance", characterBackDistance)("characterSpacing", characterSpacing)(
-      "characterPreviewCount", characterPreviewCount)("previewCarCount", previewCarCount)(
-      "carBackOffset", carBackOffset)("carPlaceRadius", carPlaceRadius)("carSpacingAngle",
-                                                                        carSpacingAngle);
+  v("characterBackDistance", characterBackDistance);
+  v("characterSpacing", characterSpacing);
+  v("characterPreviewCount", characterPreviewCount);
+  v("previewCarCount", previewCarCount);
+  v("carBackOffset", carBackOffset);
+  v("carPlaceRadius", carPlaceRadius);
+  v("carSpacingAngle", carSpacingAngle);
 }
 
 }  // namespace tervane

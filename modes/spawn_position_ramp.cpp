@@ -41,10 +41,12 @@ void SpawnPositionRamp::GetPoint(std::vector<Vector3>& characterPositions,
 }
 
 void SpawnPositionRamp::Fields(engine::FieldVisitor& v) {
-  v("characterVerticalOffset", characterVerticalOffset)(
-      "characterHorizontalOffset", characterHorizontalOffset)("previewCarCount", previewCarCount)(
-      "carBackOffset", carBackOffset)("carVerticalPadding", carVerticalPadding)(
-      "carHorizontalPadding", carHorizontalPadding);
+  v("characterVerticalOffset", characterVerticalOffset);
+  v("characterHorizontalOffset", characterHorizontalOffset);
+  v("previewCarCount", previewCarCount);
+  v("carBackOffset", carBackOffset);
+  v("carVerticalPadding", carVerticalPadding);
+  v("carHorizontalPadding", carHorizontalPadding);
 }
 
 }  // namespace tervane

@@ -21,7 +21,9 @@ class StartLanding : public engine::Component {
   engine::Ref<engine::Collider> mainCollider;
 
   void Fields(engine::FieldVisitor& v) override {
-    v("spawnPositions", spawnPositions)("levelIntro", levelIntro)("mainCollider", mainCollider);
+    v("spawnPositions", spawnPositions);
+    v("levelIntro", levelIntro);
+    v("mainCollider", mainCollider);
   }
 };
 

@@ -20,8 +20,10 @@ int TrackCommonData::GetRewardCashForLevelRace(int level) {
 }
 
 void TrackCommonData::Fields(engine::FieldVisitor& v) {
-  v("rewardCash", rewardCash)("rewardDiamond", rewardDiamond)("resetCount", resetCount)("frameIcon",
-                                                                                        frameIcon);
+  v("rewardCash", rewardCash);
+  v("rewardDiamond", rewardDiamond);
+  v("resetCount", resetCount);
+  v("frameIcon", frameIcon);
 }
 
 }  // namespace tervane

@@ -18,8 +18,10 @@ struct TrackData {
   engine::Ref<engine::Sprite> frameIcon;
 
   void Fields(engine::FieldVisitor& v) {
-    v("rewardCash", rewardCash)("rewardDiamond", rewardDiamond)("resetCount", resetCount)(
-        "frameIcon", frameIcon);
+    v("rewardCash", rewardCash);
+    v("rewardDiamond", rewardDiamond);
+    v("resetCount", resetCount);
+    v("frameIcon", frameIcon);
   }
 };
 

@@ -48,9 +48,13 @@ void TrackDataManager::UnloadAllAssets() const {
 }
 
 void TrackDataManager::Fields(engine::FieldVisitor& v) {
-  v("raceLevels", raceLevels)("rampLevelReferences", rampLevelReferences)(
-      "freeLevelReferences", freeLevelReferences)("trackLevelReferences", trackLevelReferences)(
-      "trackDatas", trackDatas)("rampDatas", rampDatas)("freeModeDatas", freeModeDatas);
+  v("raceLevels", raceLevels);
+  v("rampLevelReferences", rampLevelReferences);
+  v("freeLevelReferences", freeLevelReferences);
+  v("trackLevelReferences", trackLevelReferences);
+  v("trackDatas", trackDatas);
+  v("rampDatas", rampDatas);
+  v("freeModeDatas", freeModeDatas);
 }
 
 }  // namespace tervane

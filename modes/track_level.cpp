@@ -40,10 +40,16 @@ const std::vector<FollowPoint>& TrackLevel::points() const {
 }
 
 void TrackLevel::Fields(engine::FieldVisitor& v) {
-  v("directionLight", directionLight)("startLanding", startLanding)("levelIntro", levelIntro)(
-      "falloutGroup", falloutGroup)("forceRespawnObjects", forceRespawnObjects)(
-      "skyboxRotation", skyboxRotation)("ocean", ocean)("checkPoint", checkPoint)(
-      "landingPlatform", landingPlatform)("centerPoint", centerPoint);
+  v("directionLight", directionLight);
+  v("startLanding", startLanding);
+  v("levelIntro", levelIntro);
+  v("falloutGroup", falloutGroup);
+  v("forceRespawnObjects", forceRespawnObjects);
+  v("skyboxRotation", skyboxRotation);
+  v("ocean", ocean);
+  v("checkPoint", checkPoint);
+  v("landingPlatform", landingPlatform);
+  v("centerPoint", centerPoint);
   // The path is immutable and shared: a reader gets a fresh array, everyone else sees a copy.
   std::vector<FollowPoint> path = points();
   v("followPoints", path);

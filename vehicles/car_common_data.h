@@ -26,8 +26,12 @@ class CarCommonData : public engine::Component {
   bool IsUnlockByAds() const { return priceAds > 0; }
 
   void Fields(engine::FieldVisitor& v) override {
-    v("name", name)("priceCash", priceCash)("priceDiamond", priceDiamond)("priceAds", priceAds)(
-        "frameIcon", frameIcon)("carPropertyData", carPropertyData);
+    v("name", name);
+    v("priceCash", priceCash);
+    v("priceDiamond", priceDiamond);
+    v("priceAds", priceAds);
+    v("frameIcon", frameIcon);
+    v("carPropertyData", carPropertyData);
   }
 };
 

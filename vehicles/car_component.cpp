@@ -12,7 +12,10 @@ void CarComponent::CheckTrailStatus() {
 }
 
 void CarComponent::Fields(engine::FieldVisitor& v) {
-  v("lockPosition", lockPosition)("isUnlock", isUnlock)("lockGO", lockGO)("canReuse", canReuse);
+  v("lockPosition", lockPosition);
+  v("isUnlock", isUnlock);
+  v("lockGO", lockGO);
+  v("canReuse", canReuse);
 }
 
 }  // namespace tervane

@@ -27,7 +27,8 @@ class CarCustomizeKeeper : public engine::Component {
   void UpdateMaterialProperty();
 
   void Fields(engine::FieldVisitor& v) override {
-    v("renderer", renderer)("materialIndex", materialIndex);
+    v("renderer", renderer);
+    v("materialIndex", materialIndex);
   }
 };
 

@@ -23,7 +23,10 @@ class CarPropertyData : public engine::ScriptableObject {
   int braking = 0;
 
   void Fields(engine::FieldVisitor& v) override {
-    v("speed", speed)("acceleration", acceleration)("handling", handling)("braking", braking);
+    v("speed", speed);
+    v("acceleration", acceleration);
+    v("handling", handling);
+    v("braking", braking);
   }
 };
 

@@ -32,8 +32,10 @@ class CarVisualKeeper : public engine::Component {
                         engine::Renderer*& disc) const;
 
   void Fields(engine::FieldVisitor& v) override {
-    v("meshColliders", meshColliders)("shadowRenderer", shadowRenderer)(
-        "mainRenderers", mainRenderers)("wheelPositions", wheelPositions);
+    v("meshColliders", meshColliders);
+    v("shadowRenderer", shadowRenderer);
+    v("mainRenderers", mainRenderers);
+    v("wheelPositions", wheelPositions);
   }
 };
 

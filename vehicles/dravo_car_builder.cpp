@@ -69,7 +69,8 @@ Transform* FitUnder(const engine::GameObject* original, Transform* anchor, size_
 void RestWheelsOnSurface(const Dravo_CarController* car) {
   for (Dravo_WheelCollider* w : CarWheels(car)) {
     auto* wc = w ? w->GetComponent<engine::WheelCollider>() : nullptr;
-    if (wc && w->wheelModel) w->wheelModel->SetPosition(wc->transform()->TransformPoint(wc->center));
+    if (wc && w->wheelModel)
+      w->wheelModel->SetPosition(wc->transform()->TransformPoint(wc->center));
   }
 }
 
@@ -229,9 +230,11 @@ float Dravo_CarBuilder::GetRimScaleWithTireIndex(int tireIndex) {
 
 void Dravo_CarBuilder::Fields(engine::FieldVisitor& v) {
   SingletonService<Dravo_CarBuilder>::Fields(v);
-  v("carSurfaceMaterial", carSurfaceMaterial)("skidMaterial", skidMaterial)(
-      "rendererTireShadow", rendererTireShadow)("activeTireCaliper", activeTireCaliper)(
-      "Dravo_Controller", Dravo_Controller);
+  v("carSurfaceMaterial", carSurfaceMaterial);
+  v("skidMaterial", skidMaterial);
+  v("rendererTireShadow", rendererTireShadow);
+  v("activeTireCaliper", activeTireCaliper);
+  v("Dravo_Controller", Dravo_Controller);
 }
 
 }  // namespace tervane

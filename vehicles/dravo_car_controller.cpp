@@ -617,81 +617,166 @@ void Dravo_CarController::SlidingContacts(const engine::Collision&) {}
 
 void Dravo_CarController::Fields(engine::FieldVisitor& v) {
   int64_t downForceMask = downForceLayerCheck;
-  v("FrontLeftWheelTransform", FrontLeftWheelTransform)(
-      "FrontRightWheelTransform", FrontRightWheelTransform)("RearLeftWheelTransform",
-                                                            RearLeftWheelTransform)(
-      "RearRightWheelTransform", RearRightWheelTransform)("FrontLeftWheelCollider",
-                                                          FrontLeftWheelCollider)(
-      "FrontRightWheelCollider", FrontRightWheelCollider)("RearLeftWheelCollider",
-                                                          RearLeftWheelCollider)(
-      "RearRightWheelCollider", RearRightWheelCollider)("allWheelColliders", allWheelColliders)(
-      "COM", COM)("rigid", rigid)("index", index)("applyEngineTorqueToExtraRearWheelColliders",
-                                                  applyEngineTorqueToExtraRearWheelColliders);
-  v("engineTorque", engineTorque)("brakeTorque", brakeTorque)("maxEngineRPM", maxEngineRPM)(
-      "minEngineRPM", minEngineRPM)("engineInertia", engineInertia)("maxspeed", maxspeed)(
-      "useRevLimiter", useRevLimiter)("useExhaustFlame", useExhaustFlame)(
-      "useClutchMarginAtFirstGear", useClutchMarginAtFirstGear)("clutchInertia", clutchInertia)(
-      "totalGears", totalGears)("currentGear", currentGear)("gearShiftingDelay", gearShiftingDelay)(
-      "gearShiftingThreshold", gearShiftingThreshold)("changingGear", changingGear)("NGear", NGear)(
-      "direction", direction)("autoReverse", autoReverse)("semiAutomaticGear", semiAutomaticGear)(
-      "canGoReverseNow", canGoReverseNow)("engineTorqueCurve", engineTorqueCurve)(
-      "maxSpeedForGear", maxSpeedForGear)("targetSpeedForGear", targetSpeedForGear)(
-      "autoGenerateGearCurves", autoGenerateGearCurves)("autoGenerateTargetSpeedsForChangingGear",
-                                                        autoGenerateTargetSpeedsForChangingGear)(
-      "engineRunning", engineRunning)("runEngineAtAwake", runEngineAtAwake)("fuelInput", fuelInput)(
-      "engineRPM", engineRPM)("rawEngineRPM", rawEngineRPM)("launched", launched)(
-      "idleInput", idleInput)("cutGas", cutGas);
-  v("steerAngle", steerAngle)("highspeedsteerAngle", highspeedsteerAngle)(
-      "highspeedsteerAngleAtspeed", highspeedsteerAngleAtspeed)("ABS", ABS)("TCS", TCS)("ESP", ESP)(
-      "steeringHelper", steeringHelper)("tractionHelper", tractionHelper)(
-      "applyCounterSteering", applyCounterSteering)("ABSThreshold", ABSThreshold)(
-      "TCSThreshold", TCSThreshold)("TCSStrength", TCSStrength)("ESPThreshold", ESPThreshold)(
-      "ESPStrength", ESPStrength)("steerHelperLinearVelStrength", steerHelperLinearVelStrength)(
-      "steerHelperAngularVelStrength", steerHelperAngularVelStrength)(
-      "tractionHelperStrength", tractionHelperStrength)("ABSAct", ABSAct)("TCSAct", TCSAct)(
-      "ESPAct", ESPAct)("overSteering", overSteering)("underSteering", underSteering)(
-      "frontSlip", frontSlip)("rearSlip", rearSlip)("driftAngle", driftAngle)(
-      "driftingNow", driftingNow)("velocityDirection", velocityDirection)(
-      "steeringDirection", steeringDirection)("antiRollFrontHorizontal", antiRollFrontHorizontal)(
-      "antiRollRearHorizontal", antiRollRearHorizontal)("antiRollVertical", antiRollVertical)(
-      "downForce", downForce)("downForceMaxSpeed", downForceMaxSpeed)(
-      "downForceLayerCheck", downForceMask)("isSpinning", isSpinning)("gravityScale", gravityScale)(
-      "gravityTimeStep", gravityTimeStep)("stability", stability)("stabilitySpeed", stabilitySpeed);
-  v("totalTireSlip", totalTireSlip)("isGrounded", isGrounded)("isFullGrounded", isFullGrounded)(
-      "groundedNormal", groundedNormal)("sleepingRigid", sleepingRigid)("speed", speed)(
-      "directionUp", directionUp)("resetTime", resetTime);
-  v("gasInput", gasInput)("brakeInput", brakeInput)("steerInput", steerInput)(
-      "clutchInput", clutchInput)("handbrakeInput", handbrakeInput)("boostInput", boostInput)(
-      "permanentGas", permanentGas)("canControl", canControl)("handSteerInput", handSteerInput)(
-      "autoSteerInput", autoSteerInput)("receiveInputSteering", receiveInputSteering)("turboInput",
-                                                                                      turboInput);
-  v("pointIndex", pointIndex)("progressIndex", progressIndex)("lateralOffset", lateralOffset)(
-      "maxLateralOffset", maxLateralOffset)("lateralOffsetSpeed", lateralOffsetSpeed)(
-      "followPathSteeringSensitivity", followPathSteeringSensitivity)(
-      "isFollowingPath", isFollowingPath)("gravityBlending", gravityBlending)("isAI", isAI)(
-      "carAIHandler", carAIHandler)("trackGameplay", trackGameplay)(
-      "isRespawnProgress", isRespawnProgress)("skidMat", skidMat)(
-      "turboController", turboController)("useTurbo", useTurbo);
-  v("useDamage", useDamage)("meshDeformable", meshDeformable)(
-      "deformableMeshFilters", deformableMeshFilters)("originalMeshData", originalMeshData)(
-      "randomizeVertices", randomizeVertices)("damageRadius", damageRadius)(
-      "maximumDamage", maximumDamage)("damageMultiplier", damageMultiplier)("minimumCollisionForce",
-                                                                            minimumCollisionForce)(
-      "minimumVertDistanceForDamagedMesh", minimumVertDistanceForDamagedMesh)("repaired", repaired)(
-      "repairNow", repairNow)("maximumContactSparkle", maximumContactSparkle)(
-      "contactSparkeList", contactSparkeList)("allContactParticles", allContactParticles)(
-      "slidingSparkVFX", slidingSparkVFX)("slidingSparkAvailable", slidingSparkAvailable)(
-      "enableHealthSystem", enableHealthSystem)("maxHealth", maxHealth)(
-      "currentHealth", currentHealth)("destructParent", destructParent);
-  v("engineStartClip", engineStartClip)("engineClipOn", engineClipOn)(
-      "engineClipOff", engineClipOff)("engineClipIdle", engineClipIdle)(
-      "engineStartSound", engineStartSound)("engineSoundOn", engineSoundOn)(
-      "engineSoundOff", engineSoundOff)("engineSoundIdle", engineSoundIdle)(
-      "gearShiftingSound", gearShiftingSound)("crashSound", crashSound)(
-      "reversingSound", reversingSound)("windSound", windSound)("brakeSound", brakeSound)(
-      "turboSound", turboSound)("blowSound", blowSound)("minEngineSoundPitch", minEngineSoundPitch)(
-      "maxEngineSoundPitch", maxEngineSoundPitch)("minEngineSoundVolume", minEngineSoundVolume)(
-      "maxEngineSoundVolume", maxEngineSoundVolume);
+  v("FrontLeftWheelTransform", FrontLeftWheelTransform);
+  v("FrontRightWheelTransform", FrontRightWheelTransform);
+  v("RearLeftWheelTransform", RearLeftWheelTransform);
+  v("RearRightWheelTransform", RearRightWheelTransform);
+  v("FrontLeftWheelCollider", FrontLeftWheelCollider);
+  v("FrontRightWheelCollider", FrontRightWheelCollider);
+  v("RearLeftWheelCollider", RearLeftWheelCollider);
+  v("RearRightWheelCollider", RearRightWheelCollider);
+  v("allWheelColliders", allWheelColliders);
+  v("COM", COM);
+  v("rigid", rigid);
+  v("index", index);
+  v("applyEngineTorqueToExtraRearWheelColliders", applyEngineTorqueToExtraRearWheelColliders);
+  v("engineTorque", engineTorque);
+  v("brakeTorque", brakeTorque);
+  v("maxEngineRPM", maxEngineRPM);
+  v("minEngineRPM", minEngineRPM);
+  v("engineInertia", engineInertia);
+  v("maxspeed", maxspeed);
+  v("useRevLimiter", useRevLimiter);
+  v("useExhaustFlame", useExhaustFlame);
+  v("useClutchMarginAtFirstGear", useClutchMarginAtFirstGear);
+  v("clutchInertia", clutchInertia);
+  v("totalGears", totalGears);
+  v("currentGear", currentGear);
+  v("gearShiftingDelay", gearShiftingDelay);
+  v("gearShiftingThreshold", gearShiftingThreshold);
+  v("changingGear", changingGear);
+  v("NGear", NGear);
+  v("direction", direction);
+  v("autoReverse", autoReverse);
+  v("semiAutomaticGear", semiAutomaticGear);
+  v("canGoReverseNow", canGoReverseNow);
+  v("engineTorqueCurve", engineTorqueCurve);
+  v("maxSpeedForGear", maxSpeedForGear);
+  v("targetSpeedForGear", targetSpeedForGear);
+  v("autoGenerateGearCurves", autoGenerateGearCurves);
+  v("autoGenerateTargetSpeedsForChangingGear", autoGenerateTargetSpeedsForChangingGear);
+  v("engineRunning", engineRunning);
+  v("runEngineAtAwake", runEngineAtAwake);
+  v("fuelInput", fuelInput);
+  v("engineRPM", engineRPM);
+  v("rawEngineRPM", rawEngineRPM);
+  v("launched", launched);
+  v("idleInput", idleInput);
+  v("cutGas", cutGas);
+  v("steerAngle", steerAngle);
+  v("highspeedsteerAngle", highspeedsteerAngle);
+  v("highspeedsteerAngleAtspeed", highspeedsteerAngleAtspeed);
+  v("ABS", ABS);
+  v("TCS", TCS);
+  v("ESP", ESP);
+  v("steeringHelper", steeringHelper);
+  v("tractionHelper", tractionHelper);
+  v("applyCounterSteering", applyCounterSteering);
+  v("ABSThreshold", ABSThreshold);
+  v("TCSThreshold", TCSThreshold);
+  v("TCSStrength", TCSStrength);
+  v("ESPThreshold", ESPThreshold);
+  v("ESPStrength", ESPStrength);
+  v("steerHelperLinearVelStrength", steerHelperLinearVelStrength);
+  v("steerHelperAngularVelStrength", steerHelperAngularVelStrength);
+  v("tractionHelperStrength", tractionHelperStrength);
+  v("ABSAct", ABSAct);
+  v("TCSAct", TCSAct);
+  v("ESPAct", ESPAct);
+  v("overSteering", overSteering);
+  v("underSteering", underSteering);
+  v("frontSlip", frontSlip);
+  v("rearSlip", rearSlip);
+  v("driftAngle", driftAngle);
+  v("driftingNow", driftingNow);
+  v("velocityDirection", velocityDirection);
+  v("steeringDirection", steeringDirection);
+  v("antiRollFrontHorizontal", antiRollFrontHorizontal);
+  v("antiRollRearHorizontal", antiRollRearHorizontal);
+  v("antiRollVertical", antiRollVertical);
+  v("downForce", downForce);
+  v("downForceMaxSpeed", downForceMaxSpeed);
+  v("downForceLayerCheck", downForceMask);
+  v("isSpinning", isSpinning);
+  v("gravityScale", gravityScale);
+  v("gravityTimeStep", gravityTimeStep);
+  v("stability", stability);
+  v("stabilitySpeed", stabilitySpeed);
+  v("totalTireSlip", totalTireSlip);
+  v("isGrounded", isGrounded);
+  v("isFullGrounded", isFullGrounded);
+  v("groundedNormal", groundedNormal);
+  v("sleepingRigid", sleepingRigid);
+  v("speed", speed);
+  v("directionUp", directionUp);
+  v("resetTime", resetTime);
+  v("gasInput", gasInput);
+  v("brakeInput", brakeInput);
+  v("steerInput", steerInput);
+  v("clutchInput", clutchInput);
+  v("handbrakeInput", handbrakeInput);
+  v("boostInput", boostInput);
+  v("permanentGas", permanentGas);
+  v("canControl", canControl);
+  v("handSteerInput", handSteerInput);
+  v("autoSteerInput", autoSteerInput);
+  v("receiveInputSteering", receiveInputSteering);
+  v("turboInput", turboInput);
+  v("pointIndex", pointIndex);
+  v("progressIndex", progressIndex);
+  v("lateralOffset", lateralOffset);
+  v("maxLateralOffset", maxLateralOffset);
+  v("lateralOffsetSpeed", lateralOffsetSpeed);
+  v("followPathSteeringSensitivity", followPathSteeringSensitivity);
+  v("isFollowingPath", isFollowingPath);
+  v("gravityBlending", gravityBlending);
+  v("isAI", isAI);
+  v("carAIHandler", carAIHandler);
+  v("trackGameplay", trackGameplay);
+  v("isRespawnProgress", isRespawnProgress);
+  v("skidMat", skidMat);
+  v("turboController", turboController);
+  v("useTurbo", useTurbo);
+  v("useDamage", useDamage);
+  v("meshDeformable", meshDeformable);
+  v("deformableMeshFilters", deformableMeshFilters);
+  v("originalMeshData", originalMeshData);
+  v("randomizeVertices", randomizeVertices);
+  v("damageRadius", damageRadius);
+  v("maximumDamage", maximumDamage);
+  v("damageMultiplier", damageMultiplier);
+  v("minimumCollisionForce", minimumCollisionForce);
+  v("minimumVertDistanceForDamagedMesh", minimumVertDistanceForDamagedMesh);
+  v("repaired", repaired);
+  v("repairNow", repairNow);
+  v("maximumContactSparkle", maximumContactSparkle);
+  v("contactSparkeList", contactSparkeList);
+  v("allContactParticles", allContactParticles);
+  v("slidingSparkVFX", slidingSparkVFX);
+  v("slidingSparkAvailable", slidingSparkAvailable);
+  v("enableHealthSystem", enableHealthSystem);
+  v("maxHealth", maxHealth);
+  v("currentHealth", currentHealth);
+  v("destructParent", destructParent);
+  v("engineStartClip", engineStartClip);
+  v("engineClipOn", engineClipOn);
+  v("engineClipOff", engineClipOff);
+  v("engineClipIdle", engineClipIdle);
+  v("engineStartSound", engineStartSound);
+  v("engineSoundOn", engineSoundOn);
+  v("engineSoundOff", engineSoundOff);
+  v("engineSoundIdle", engineSoundIdle);
+  v("gearShiftingSound", gearShiftingSound);
+  v("crashSound", crashSound);
+  v("reversingSound", reversingSound);
+  v("windSound", windSound);
+  v("brakeSound", brakeSound);
+  v("turboSound", turboSound);
+  v("blowSound", blowSound);
+  v("minEngineSoundPitch", minEngineSoundPitch);
+  v("maxEngineSoundPitch", maxEngineSoundPitch);
+  v("minEngineSoundVolume", minEngineSoundVolume);
+  v("maxEngineSoundVolume", maxEngineSoundVolume);
   downForceLayerCheck = static_cast<uint32_t>(downForceMask);
 }
 

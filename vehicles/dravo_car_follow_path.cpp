@@ -17,8 +17,10 @@ void DravoCarFollowPath::OnTriggerEnter(engine::Collider& other) {
 }
 
 void DravoCarFollowPath::Fields(engine::FieldVisitor& v) {
-  v("steeringSensitivity", steeringSensitivity)("lateralOffsetSpeed", lateralOffsetSpeed)(
-      "maxLateralOffset", maxLateralOffset)("ignorePlayer", ignorePlayer);
+  v("steeringSensitivity", steeringSensitivity);
+  v("lateralOffsetSpeed", lateralOffsetSpeed);
+  v("maxLateralOffset", maxLateralOffset);
+  v("ignorePlayer", ignorePlayer);
 }
 
 }  // namespace tervane

@@ -17,10 +17,10 @@ void Dravo_GroundMaterials::OnEnable() {
 }
 
 void Dravo_GroundMaterials::Fields(engine::FieldVisitor& v) {
-  v("frictions", frictions)("useTerrainSplatMapForGroundFrictions",
-                            useTerrainSplatMapForGroundFrictions)(
-      "terrainPhysicsMaterialInstanceId", terrainPhysicsMaterialInstanceId)("terrainSplatMapIndex",
-                                                                            terrainSplatMapIndex);
+  v("frictions", frictions);
+  v("useTerrainSplatMapForGroundFrictions", useTerrainSplatMapForGroundFrictions);
+  v("terrainPhysicsMaterialInstanceId", terrainPhysicsMaterialInstanceId);
+  v("terrainSplatMapIndex", terrainSplatMapIndex);
 }
 
 }  // namespace tervane

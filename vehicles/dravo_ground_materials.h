@@ -25,9 +25,13 @@ struct GroundMaterialFrictions {
   int materialInstanceId = -1;
 
   void Fields(engine::FieldVisitor& v) {
-    v("forwardStiffness", forwardStiffness)("sidewaysStiffness", sidewaysStiffness)("slip", slip)(
-        "damp", damp)("groundParticles", groundParticles)("groundSound", groundSound)(
-        "materialInstanceId", materialInstanceId);
+    v("forwardStiffness", forwardStiffness);
+    v("sidewaysStiffness", sidewaysStiffness);
+    v("slip", slip);
+    v("damp", damp);
+    v("groundParticles", groundParticles);
+    v("groundSound", groundSound);
+    v("materialInstanceId", materialInstanceId);
   }
 };
 

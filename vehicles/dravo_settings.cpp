@@ -11,16 +11,27 @@ Dravo_Settings* Dravo_Settings::Instance() {
 }
 
 void Dravo_Settings::Fields(engine::FieldVisitor& v) {
-  v("maxAngularVelocity", maxAngularVelocity)("useAutomaticGear", useAutomaticGear)(
-      "autoReset", autoReset)("controllerType", controllerType)("contactSparkVFX", contactSparkVFX)(
-      "slidingSparkVFX", slidingSparkVFX)("skidmarks", skidmarks)(
-      "dontUseAnyParticleEffects", dontUseAnyParticleEffects)("dontUseSkidmarks", dontUseSkidmarks)(
-      "useSharedAudioSources", useSharedAudioSources)("exhaustFlameClips", exhaustFlameClips)(
-      "gearShiftingClips", gearShiftingClips)("crashClips", crashClips)(
-      "reversingClip", reversingClip)("windClip", windClip)("brakeClip", brakeClip)(
-      "turboClip", turboClip)("maxGearShiftingSoundVolume", maxGearShiftingSoundVolume)(
-      "maxCrashSoundVolume", maxCrashSoundVolume)("maxWindSoundVolume", maxWindSoundVolume)(
-      "maxBrakeSoundVolume", maxBrakeSoundVolume);
+  v("maxAngularVelocity", maxAngularVelocity);
+  v("useAutomaticGear", useAutomaticGear);
+  v("autoReset", autoReset);
+  v("controllerType", controllerType);
+  v("contactSparkVFX", contactSparkVFX);
+  v("slidingSparkVFX", slidingSparkVFX);
+  v("skidmarks", skidmarks);
+  v("dontUseAnyParticleEffects", dontUseAnyParticleEffects);
+  v("dontUseSkidmarks", dontUseSkidmarks);
+  v("useSharedAudioSources", useSharedAudioSources);
+  v("exhaustFlameClips", exhaustFlameClips);
+  v("gearShiftingClips", gearShiftingClips);
+  v("crashClips", crashClips);
+  v("reversingClip", reversingClip);
+  v("windClip", windClip);
+  v("brakeClip", brakeClip);
+  v("turboClip", turboClip);
+  v("maxGearShiftingSoundVolume", maxGearShiftingSoundVolume);
+  v("maxCrashSoundVolume", maxCrashSoundVolume);
+  v("maxWindSoundVolume", maxWindSoundVolume);
+  v("maxBrakeSoundVolume", maxBrakeSoundVolume);
 }
 
 }  // namespace tervane

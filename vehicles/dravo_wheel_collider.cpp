@@ -372,22 +372,39 @@ void Dravo_WheelCollider::SetGroundParticleEmission(size_t, bool) {}
 // ---- fields ---------------------------------------------------------------------------------
 
 void Dravo_WheelCollider::Fields(engine::FieldVisitor& v) {
-  v("DravoSettings", DravoSettings)("DravoGroundMaterials", DravoGroundMaterials)(
-      "wheelCollider", wheelCollider)("carController", carController)("rigid", rigid)(
-      "allWheelColliders", allWheelColliders)("wheelModel", wheelModel)(
-      "caliperTransform", caliperTransform)("skidmarks", skidmarks)("hasSkidmarks", hasSkidmarks)(
-      "wheelRPMToSpeed", wheelRPMToSpeed)("isGrounded", isGrounded)("wheelSlipAmountForward",
-                                                                    wheelSlipAmountForward)(
-      "wheelSlipAmountSideways", wheelSlipAmountSideways)("totalSlip", totalSlip)(
-      "steerAngle", steerAngle)("forwardFrictionCurve", forwardFrictionCurve)(
-      "sidewaysFrictionCurve", sidewaysFrictionCurve)("orgForwardStiffness", orgForwardStiffness)(
-      "orgSidewaysStiffness", orgSidewaysStiffness)("tractionHelpedSidewaysStiffness",
-                                                    tractionHelpedSidewaysStiffness)(
-      "minForwardStiffness", minForwardStiffness)("maxForwardStiffness", maxForwardStiffness)(
-      "minSidewaysStiffness", minSidewaysStiffness)("maxSidewaysStiffness", maxSidewaysStiffness)(
-      "startSlipValue", startSlipValue)("lastSkidmark", lastSkidmark)("audioSource", audioSource)(
-      "audioClip", audioClip)("allWheelParticles", allWheelParticles)("waitTime", waitTime)(
-      "wheelTag", wheelTag)("initialized", initialized);
+  v("DravoSettings", DravoSettings);
+  v("DravoGroundMaterials", DravoGroundMaterials);
+  v("wheelCollider", wheelCollider);
+  v("carController", carController);
+  v("rigid", rigid);
+  v("allWheelColliders", allWheelColliders);
+  v("wheelModel", wheelModel);
+  v("caliperTransform", caliperTransform);
+  v("skidmarks", skidmarks);
+  v("hasSkidmarks", hasSkidmarks);
+  v("wheelRPMToSpeed", wheelRPMToSpeed);
+  v("isGrounded", isGrounded);
+  v("wheelSlipAmountForward", wheelSlipAmountForward);
+  v("wheelSlipAmountSideways", wheelSlipAmountSideways);
+  v("totalSlip", totalSlip);
+  v("steerAngle", steerAngle);
+  v("forwardFrictionCurve", forwardFrictionCurve);
+  v("sidewaysFrictionCurve", sidewaysFrictionCurve);
+  v("orgForwardStiffness", orgForwardStiffness);
+  v("orgSidewaysStiffness", orgSidewaysStiffness);
+  v("tractionHelpedSidewaysStiffness", tractionHelpedSidewaysStiffness);
+  v("minForwardStiffness", minForwardStiffness);
+  v("maxForwardStiffness", maxForwardStiffness);
+  v("minSidewaysStiffness", minSidewaysStiffness);
+  v("maxSidewaysStiffness", maxSidewaysStiffness);
+  v("startSlipValue", startSlipValue);
+  v("lastSkidmark", lastSkidmark);
+  v("audioSource", audioSource);
+  v("audioClip", audioClip);
+  v("allWheelParticles", allWheelParticles);
+  v("waitTime", waitTime);
+  v("wheelTag", wheelTag);
+  v("initialized", initialized);
 }
 
 }  // namespace tervane

@@ -15,8 +15,10 @@ struct FollowPoint {
   engine::Vector3 forward{0, 0, 0};
 
   void Fields(engine::FieldVisitor& v) {
-    v("position", position)("rotation", rotation)("distanceForward", distanceForward)("forward",
-                                                                                      forward);
+    v("position", position);
+    v("rotation", rotation);
+    v("distanceForward", distanceForward);
+    v("forward", forward);
   }
 };
 

@@ -19,7 +19,11 @@ class WheelVisual : public engine::Component {
   engine::Ref<engine::Renderer> wheel;
 
   void Fields(engine::FieldVisitor& v) override {
-    v("radius", radius)("width", width)("shadow", shadow)("brake", brake)("wheel", wheel);
+    v("radius", radius);
+    v("width", width);
+    v("shadow", shadow);
+    v("brake", brake);
+    v("wheel", wheel);
   }
 };
 

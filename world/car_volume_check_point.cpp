@@ -70,7 +70,9 @@ void CarVolumeCheckPoint::SetOwnColliderEnabled(bool enabled) {
 }
 
 void CarVolumeCheckPoint::Fields(engine::FieldVisitor& v) {
-  v("raycastCollider", raycastCollider)("ringRenderer", ringRenderer)("signRenderer", signRenderer);
+  v("raycastCollider", raycastCollider);
+  v("ringRenderer", ringRenderer);
+  v("signRenderer", signRenderer);
 }
 
 }  // namespace tervane

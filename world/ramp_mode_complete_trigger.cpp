@@ -14,7 +14,8 @@ void RampModeCompleteTrigger::OnTriggerEnter(engine::Collider& other) {
 }
 
 void RampModeCompleteTrigger::Fields(engine::FieldVisitor& v) {
-  v("cameraPoint", cameraPoint)("lookDuration", lookDuration);
+  v("cameraPoint", cameraPoint);
+  v("lookDuration", lookDuration);
 }
 
 }  // namespace tervane

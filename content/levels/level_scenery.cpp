@@ -165,8 +165,12 @@ void LevelAtmosphere::OnEnable() {
 }
 
 void LevelAtmosphere::Fields(engine::FieldVisitor& v) {
-  v("fogColor", fogColor)("fogStart", fogStart)("fogEnd", fogEnd)("ambientSky", ambientSky)(
-      "ambientEquator", ambientEquator)("ambientGround", ambientGround);
+  v("fogColor", fogColor);
+  v("fogStart", fogStart);
+  v("fogEnd", fogEnd);
+  v("ambientSky", ambientSky);
+  v("ambientEquator", ambientEquator);
+  v("ambientGround", ambientGround);
 }
 
 LevelMaterials::LevelMaterials()

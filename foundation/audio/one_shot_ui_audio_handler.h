@@ -16,7 +16,8 @@ class OneShotUIAudioHandler : public engine::Component {
   engine::Ref<engine::AudioClip> audioClipPopupShop;
 
   void Fields(engine::FieldVisitor& v) override {
-    v("audioSource", audioSource)("audioClipButtonClick", audioClipButtonClick);
+    v("audioSource", audioSource);
+    v("audioClipButtonClick", audioClipButtonClick);
     v("audioClipPopupShop", audioClipPopupShop);
   }
 

@@ -15,7 +15,8 @@ class SFXClipVariant : public engine::Component {
   engine::Ref<engine::AudioClip> currentClip;  // not stored
 
   void Fields(engine::FieldVisitor& v) override {
-    v("audioClips", audioClips)("audioSource", audioSource);
+    v("audioClips", audioClips);
+    v("audioSource", audioSource);
   }
 
   // A random clip.

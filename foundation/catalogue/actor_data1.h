@@ -20,8 +20,10 @@ class ActorData1 {
   engine::AssetReferenceGameObject actorReference;
 
   void Fields(engine::FieldVisitor& v) {
-    v("actorId", actorId)("priceAds", priceAds)("actorThumb", actorThumb)(
-        "actorReference", actorReference);
+    v("actorId", actorId);
+    v("priceAds", priceAds);
+    v("actorThumb", actorThumb);
+    v("actorReference", actorReference);
   }
 };
 

@@ -37,8 +37,11 @@ void LoadingUIController::CallerAction::Run() const {
 
 void LoadingUIController::Fields(engine::FieldVisitor& v) {
   SingletonService::Fields(v);
-  v("canvasGroup", canvasGroup)("logoImage", logoImage)("fadeInDuration", fadeInDuration)(
-      "fadeOutDuration", fadeOutDuration)("fullDarkDuration", fullDarkDuration);
+  v("canvasGroup", canvasGroup);
+  v("logoImage", logoImage);
+  v("fadeInDuration", fadeInDuration);
+  v("fadeOutDuration", fadeOutDuration);
+  v("fullDarkDuration", fullDarkDuration);
 }
 
 void LoadingUIController::SetDurations(float fadeIn, float fadeOut, float dark) {

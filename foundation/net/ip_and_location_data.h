@@ -19,9 +19,15 @@ class IpAndLocationData {
   std::string currency;
 
   void Fields(engine::FieldVisitor& v) {
-    v("query", query)("ip", ip)("status", status)("countryCode", countryCode)(
-        "regionName", regionName)("city", city)("timezone", timezone)("offset", offset)("currency",
-                                                                                        currency);
+    v("query", query);
+    v("ip", ip);
+    v("status", status);
+    v("countryCode", countryCode);
+    v("regionName", regionName);
+    v("city", city);
+    v("timezone", timezone);
+    v("offset", offset);
+    v("currency", currency);
   }
 };
 

@@ -32,7 +32,9 @@ class ActorProgressData {
   }
 
   void Fields(engine::FieldVisitor& v) {
-    v("actorId", actorId)("progress", progress)("isUnlocked", isUnlocked);
+    v("actorId", actorId);
+    v("progress", progress);
+    v("isUnlocked", isUnlocked);
   }
 };
 
@@ -68,8 +70,9 @@ class ActorData {
   void AfterLoad();
 
   void Fields(engine::FieldVisitor& v) {
-    v("currentActorShownIndex", currentActorShownIndex)("selectedActorIds", selectedActorIds)(
-        "actorIds", actorIds);
+    v("currentActorShownIndex", currentActorShownIndex);
+    v("selectedActorIds", selectedActorIds);
+    v("actorIds", actorIds);
     VisitSharedList(v, "actorProgressData", actorProgressData);
   }
 };

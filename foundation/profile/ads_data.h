@@ -13,7 +13,10 @@ class RewardedAdCounter {
   std::string id;
   int count = 0;
 
-  void Fields(engine::FieldVisitor& v) { v("id", id)("count", count); }
+  void Fields(engine::FieldVisitor& v) {
+    v("id", id);
+    v("count", count);
+  }
 };
 
 class AdsData {
@@ -27,8 +30,9 @@ class AdsData {
   void RemoveRewardedAdsCount(std::string_view id);
 
   void Fields(engine::FieldVisitor& v) {
-    v("interstitialImpression", interstitialImpression)("rewardedImpression", rewardedImpression)(
-        "rewardedAdCounters", rewardedAdCounters);
+    v("interstitialImpression", interstitialImpression);
+    v("rewardedImpression", rewardedImpression);
+    v("rewardedAdCounters", rewardedAdCounters);
   }
 
  private:

@@ -26,9 +26,14 @@ class CarCustomizeProperty {
   float suspension = 0;
 
   void Fields(engine::FieldVisitor& v) {
-    v("carId", carId)("mainColor", mainColor)("decorColor", decorColor)(
-        "decalTextureId", decalTextureId)("rimId", rimId)("tireId", tireId)("wheelId", wheelId)(
-        "suspension", suspension);
+    v("carId", carId);
+    v("mainColor", mainColor);
+    v("decorColor", decorColor);
+    v("decalTextureId", decalTextureId);
+    v("rimId", rimId);
+    v("tireId", tireId);
+    v("wheelId", wheelId);
+    v("suspension", suspension);
   }
 };
 

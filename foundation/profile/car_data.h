@@ -35,8 +35,10 @@ class CarData {
   void AfterLoad();
 
   void Fields(engine::FieldVisitor& v) {
-    v("currentCarShownIndex", currentCarShownIndex)("selectedCarIds", selectedCarIds)(
-        "selectedCarFreeMode", selectedCarFreeMode)("carIds", carIds);
+    v("currentCarShownIndex", currentCarShownIndex);
+    v("selectedCarIds", selectedCarIds);
+    v("selectedCarFreeMode", selectedCarFreeMode);
+    v("carIds", carIds);
     VisitSharedList(v, "carCustomizeKeepers", carCustomizeKeepers);
   }
 };

@@ -30,7 +30,8 @@ class SerializeEventHandler : public engine::Component {
   void SaveData();
 
   void Fields(engine::FieldVisitor& v) override {
-    v("saveData", saveData)("dontDestroyOnLoad", dontDestroyOnLoad);
+    v("saveData", saveData);
+    v("dontDestroyOnLoad", dontDestroyOnLoad);
   }
 
  private:

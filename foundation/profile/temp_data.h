@@ -42,18 +42,23 @@ class TempData {
                  std::optional<std::chrono::system_clock::time_point> lastSaveLocal);
 
   void Fields(engine::FieldVisitor& v) {
-    v("musicGarageIndex", musicGarageIndex)("musicTrackIndex", musicTrackIndex)(
-        "forceBackHomeFromFirstSession", forceBackHomeFromFirstSession)(
-        "receiveRewardIndex", receiveRewardIndex)("dailyRewardLastDay", dailyRewardLastDay)(
-        "logEvent_FirstSessionLoadingCompleted", logEvent_FirstSessionLoadingCompleted)(
-        "logEvent_FirstSessionPlayHomeClicked", logEvent_FirstSessionPlayHomeClicked)(
-        "logEvent_FirstSessionMapClicked", logEvent_FirstSessionMapClicked)(
-        "logEvent_FirstSessionPlayGarageClicked", logEvent_FirstSessionPlayGarageClicked)(
-        "showPopupRampModeUnlock", showPopupRampModeUnlock)(
-        "showPopupFreeModeUnlock", showPopupFreeModeUnlock)("startLevelCount", startLevelCount)(
-        "startLevelArenaCount", startLevelArenaCount)("startLevelRaceCount", startLevelRaceCount)(
-        "finishLevelCount", finishLevelCount)("finishLevelArenaCount", finishLevelArenaCount)(
-        "finishLevelRaceCount", finishLevelRaceCount);
+    v("musicGarageIndex", musicGarageIndex);
+    v("musicTrackIndex", musicTrackIndex);
+    v("forceBackHomeFromFirstSession", forceBackHomeFromFirstSession);
+    v("receiveRewardIndex", receiveRewardIndex);
+    v("dailyRewardLastDay", dailyRewardLastDay);
+    v("logEvent_FirstSessionLoadingCompleted", logEvent_FirstSessionLoadingCompleted);
+    v("logEvent_FirstSessionPlayHomeClicked", logEvent_FirstSessionPlayHomeClicked);
+    v("logEvent_FirstSessionMapClicked", logEvent_FirstSessionMapClicked);
+    v("logEvent_FirstSessionPlayGarageClicked", logEvent_FirstSessionPlayGarageClicked);
+    v("showPopupRampModeUnlock", showPopupRampModeUnlock);
+    v("showPopupFreeModeUnlock", showPopupFreeModeUnlock);
+    v("startLevelCount", startLevelCount);
+    v("startLevelArenaCount", startLevelArenaCount);
+    v("startLevelRaceCount", startLevelRaceCount);
+    v("finishLevelCount", finishLevelCount);
+    v("finishLevelArenaCount", finishLevelArenaCount);
+    v("finishLevelRaceCount", finishLevelRaceCount);
   }
 };
 

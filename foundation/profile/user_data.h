@@ -81,12 +81,26 @@ class UserData {
   void AfterLoad();
 
   void Fields(engine::FieldVisitor& v) {
-    v("name", name)("level", level)("levelTrack", levelTrack)("levelRamp", levelRamp)(
-        "levelFree", levelFree)("levelRace", levelRace)("cash", cash)("diamond", diamond)(
-        "dayActive", dayActive)("session", session)("rated", rated)(
-        "lastActiveTime", lastActiveTime)("highScore", highScore)("nitroCount", nitroCount)(
-        "isNitroUnlocked", isNitroUnlocked)("adsData", adsData)("carData", carData)(
-        "actorData", actorData)("tempData", tempData)("progressData", progressData);
+    v("name", name);
+    v("level", level);
+    v("levelTrack", levelTrack);
+    v("levelRamp", levelRamp);
+    v("levelFree", levelFree);
+    v("levelRace", levelRace);
+    v("cash", cash);
+    v("diamond", diamond);
+    v("dayActive", dayActive);
+    v("session", session);
+    v("rated", rated);
+    v("lastActiveTime", lastActiveTime);
+    v("highScore", highScore);
+    v("nitroCount", nitroCount);
+    v("isNitroUnlocked", isNitroUnlocked);
+    v("adsData", adsData);
+    v("carData", carData);
+    v("actorData", actorData);
+    v("tempData", tempData);
+    v("progressData", progressData);
   }
 
  private:

@@ -26,8 +26,13 @@ class SpringSimulation : public engine::Component {
   void AddVelocity(const engine::Vector3& push);
 
   void Fields(engine::FieldVisitor& v) override {
-    v("target", target)("k", k)("m", m)("drag", drag)("mul", mul)("velocity", velocity)(
-        "shouldUpdate", shouldUpdate);
+    v("target", target);
+    v("k", k);
+    v("m", m);
+    v("drag", drag);
+    v("mul", mul);
+    v("velocity", velocity);
+    v("shouldUpdate", shouldUpdate);
   }
 };
 

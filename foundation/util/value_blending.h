@@ -7,7 +7,10 @@ struct ValueBlending {
   float startValue = 0;
   float endingValue = 0;
 
-  void Fields(engine::FieldVisitor& v) { v("startValue", startValue)("endingValue", endingValue); }
+  void Fields(engine::FieldVisitor& v) {
+    v("startValue", startValue);
+    v("endingValue", endingValue);
+  }
 };
 
 }  // namespace tervane

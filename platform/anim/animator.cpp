@@ -38,8 +38,10 @@ int Animator::StringToHash(std::string_view name) {
 }
 
 void Animator::Fields(FieldVisitor& v) {
-  v("runtimeAnimatorController", runtimeAnimatorController)("avatar", avatar);
-  v("speed", speed)("applyRootMotion", applyRootMotion);
+  v("runtimeAnimatorController", runtimeAnimatorController);
+  v("avatar", avatar);
+  v("speed", speed);
+  v("applyRootMotion", applyRootMotion);
 }
 
 void Animator::OnEnable() { AnimatorSystem::Get().Add(this); }

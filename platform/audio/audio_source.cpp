@@ -21,9 +21,16 @@ double Rate(float pitch) { return pitch > 0 && std::isfinite(pitch) ? pitch : 0.
 }  // namespace
 
 void AudioSource::Fields(FieldVisitor& v) {
-  v("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute);
-  v("playOnAwake", playOnAwake)("ignoreListenerPause", ignoreListenerPause);
-  v("spatialBlend", spatialBlend)("minDistance", minDistance)("maxDistance", maxDistance);
+  v("clip", clip);
+  v("volume", volume);
+  v("pitch", pitch);
+  v("loop", loop);
+  v("mute", mute);
+  v("playOnAwake", playOnAwake);
+  v("ignoreListenerPause", ignoreListenerPause);
+  v("spatialBlend", spatialBlend);
+  v("minDistance", minDistance);
+  v("maxDistance", maxDistance);
   v("dopplerLevel", dopplerLevel);
   v("outputAudioMixerGroup", outputAudioMixerGroup);
 }

@@ -2,8 +2,15 @@
 // Field lists: a type lists its fields once, in declaration order, and that one list serves
 // cloning and handle remapping, JSON records, templates written as data and the tuning panel.
 //
-//   struct CarData { int id = 0; std::vector<int> owned;
-//     void Fields(engine::FieldVisitor& v) { v("id", id)("owned", owned); } };
+//   struct CarData {
+//     int id = 0;
+//     std::vector<int> owned;
+//     void Fields(engine::FieldVisitor& v) {
+//       v("id", id);
+//       v("owned", owned);
+//     }
+//   };
+// One field a statement, so that a list reads (and diffs) like the declarations it mirrors.
 #include <array>
 #include <cstdint>
 #include <string>

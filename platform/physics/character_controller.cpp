@@ -142,9 +142,15 @@ void CharacterController::OnEnable() {
 
 void CharacterController::Fields(FieldVisitor& v) {
   Collider::Fields(v);
-  v("radius", radius_)("height", height_)("center", center_)("skinWidth", skinWidth)(
-      "slopeLimit", slopeLimit)("stepOffset", stepOffset)("minMoveDistance", minMoveDistance)(
-      "enableOverlapRecovery", enableOverlapRecovery)("detectCollisions", detectCollisions_);
+  v("radius", radius_);
+  v("height", height_);
+  v("center", center_);
+  v("skinWidth", skinWidth);
+  v("slopeLimit", slopeLimit);
+  v("stepOffset", stepOffset);
+  v("minMoveDistance", minMoveDistance);
+  v("enableOverlapRecovery", enableOverlapRecovery);
+  v("detectCollisions", detectCollisions_);
 }
 
 void CharacterController::Dimensions(float& r, float& cylinder) const {

@@ -183,7 +183,8 @@ void BoxCollider::SetSize(const Vector3& s) {
 }
 void BoxCollider::Fields(FieldVisitor& v) {
   Collider::Fields(v);
-  v("center", center_)("size", size_);
+  v("center", center_);
+  v("size", size_);
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale,
@@ -214,7 +215,8 @@ void SphereCollider::SetRadius(float r) {
 }
 void SphereCollider::Fields(FieldVisitor& v) {
   Collider::Fields(v);
-  v("center", center_)("radius", radius_);
+  v("center", center_);
+  v("radius", radius_);
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scale,
@@ -251,7 +253,10 @@ void CapsuleCollider::SetDirection(int axis) {
 }
 void CapsuleCollider::Fields(FieldVisitor& v) {
   Collider::Fields(v);
-  v("center", center_)("radius", radius_)("height", height_)("direction", direction_);
+  v("center", center_);
+  v("radius", radius_);
+  v("height", height_);
+  v("direction", direction_);
 }
 
 namespace {

@@ -391,11 +391,17 @@ void Joint::OnDestroy() {
 }
 
 void Joint::Fields(FieldVisitor& v) {
-  v("connectedBody", connectedBody)("anchor", anchor)("connectedAnchor", connectedAnchor)(
-      "autoConfigureConnectedAnchor", autoConfigureConnectedAnchor)("axis", axis)(
-      "breakForce", breakForce)("breakTorque", breakTorque)("enableCollision", enableCollision)(
-      "enablePreprocessing", enablePreprocessing)("massScale", massScale)("connectedMassScale",
-                                                                          connectedMassScale);
+  v("connectedBody", connectedBody);
+  v("anchor", anchor);
+  v("connectedAnchor", connectedAnchor);
+  v("autoConfigureConnectedAnchor", autoConfigureConnectedAnchor);
+  v("axis", axis);
+  v("breakForce", breakForce);
+  v("breakTorque", breakTorque);
+  v("enableCollision", enableCollision);
+  v("enablePreprocessing", enablePreprocessing);
+  v("massScale", massScale);
+  v("connectedMassScale", connectedMassScale);
 }
 
 void Joint::Capture() {
@@ -547,20 +553,37 @@ void ConfigurableJoint::Describe(Setup& s) const {
 
 void ConfigurableJoint::Fields(FieldVisitor& v) {
   Joint::Fields(v);
-  v("secondaryAxis", secondaryAxis)("xMotion", xMotion)("yMotion", yMotion)("zMotion", zMotion)(
-      "angularXMotion", angularXMotion)("angularYMotion", angularYMotion)(
-      "angularZMotion", angularZMotion)("linearLimit", linearLimit)(
-      "lowAngularXLimit", lowAngularXLimit)("highAngularXLimit", highAngularXLimit)(
-      "angularYLimit", angularYLimit)("angularZLimit", angularZLimit)(
-      "linearLimitSpring", linearLimitSpring)("angularXLimitSpring", angularXLimitSpring)(
-      "angularYZLimitSpring", angularYZLimitSpring)("rotationDriveMode", rotationDriveMode)(
-      "slerpDrive", slerpDrive)("angularXDrive", angularXDrive)("angularYZDrive", angularYZDrive)(
-      "targetRotation", targetRotation)("xDrive", xDrive)("yDrive", yDrive)("zDrive", zDrive)(
-      "targetPosition", targetPosition)("targetVelocity", targetVelocity)("targetAngularVelocity",
-                                                                          targetAngularVelocity)(
-      "configuredInWorldSpace", configuredInWorldSpace)("swapBodies", swapBodies)(
-      "projectionMode", projectionMode)("projectionDistance", projectionDistance)("projectionAngle",
-                                                                                  projectionAngle);
+  v("secondaryAxis", secondaryAxis);
+  v("xMotion", xMotion);
+  v("yMotion", yMotion);
+  v("zMotion", zMotion);
+  v("angularXMotion", angularXMotion);
+  v("angularYMotion", angularYMotion);
+  v("angularZMotion", angularZMotion);
+  v("linearLimit", linearLimit);
+  v("lowAngularXLimit", lowAngularXLimit);
+  v("highAngularXLimit", highAngularXLimit);
+  v("angularYLimit", angularYLimit);
+  v("angularZLimit", angularZLimit);
+  v("linearLimitSpring", linearLimitSpring);
+  v("angularXLimitSpring", angularXLimitSpring);
+  v("angularYZLimitSpring", angularYZLimitSpring);
+  v("rotationDriveMode", rotationDriveMode);
+  v("slerpDrive", slerpDrive);
+  v("angularXDrive", angularXDrive);
+  v("angularYZDrive", angularYZDrive);
+  v("targetRotation", targetRotation);
+  v("xDrive", xDrive);
+  v("yDrive", yDrive);
+  v("zDrive", zDrive);
+  v("targetPosition", targetPosition);
+  v("targetVelocity", targetVelocity);
+  v("targetAngularVelocity", targetAngularVelocity);
+  v("configuredInWorldSpace", configuredInWorldSpace);
+  v("swapBodies", swapBodies);
+  v("projectionMode", projectionMode);
+  v("projectionDistance", projectionDistance);
+  v("projectionAngle", projectionAngle);
 }
 
 // ---- FixedJoint -----------------------------------------------------------------------------

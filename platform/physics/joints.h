@@ -51,14 +51,19 @@ struct SoftJointLimit {
   float bounciness = 0;
   float contactDistance = 0;
   void Fields(FieldVisitor& v) {
-    v("limit", limit)("bounciness", bounciness)("contactDistance", contactDistance);
+    v("limit", limit);
+    v("bounciness", bounciness);
+    v("contactDistance", contactDistance);
   }
 };
 
 struct SoftJointLimitSpring {
   float spring = 0;
   float damper = 0;
-  void Fields(FieldVisitor& v) { v("spring", spring)("damper", damper); }
+  void Fields(FieldVisitor& v) {
+    v("spring", spring);
+    v("damper", damper);
+  }
 };
 
 struct JointDrive {
@@ -66,8 +71,9 @@ struct JointDrive {
   float positionDamper = 0;
   float maximumForce = std::numeric_limits<float>::max();
   void Fields(FieldVisitor& v) {
-    v("positionSpring", positionSpring)("positionDamper", positionDamper)("maximumForce",
-                                                                          maximumForce);
+    v("positionSpring", positionSpring);
+    v("positionDamper", positionDamper);
+    v("maximumForce", maximumForce);
   }
 };
 

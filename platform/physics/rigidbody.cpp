@@ -58,10 +58,16 @@ void Rigidbody::OnDestroy() {
 }
 
 void Rigidbody::Fields(FieldVisitor& v) {
-  v("mass", mass_)("drag", drag_)("angularDrag", angularDrag_)("useGravity", useGravity_)(
-      "isKinematic", isKinematic_)("constraints", constraints_)(
-      "maxAngularVelocity", maxAngularVelocity_)("collisionDetectionMode", detection_)(
-      "interpolation", interpolation_)("sleepThreshold", sleepThreshold_);
+  v("mass", mass_);
+  v("drag", drag_);
+  v("angularDrag", angularDrag_);
+  v("useGravity", useGravity_);
+  v("isKinematic", isKinematic_);
+  v("constraints", constraints_);
+  v("maxAngularVelocity", maxAngularVelocity_);
+  v("collisionDetectionMode", detection_);
+  v("interpolation", interpolation_);
+  v("sleepThreshold", sleepThreshold_);
 }
 
 // ---- settings -------------------------------------------------------------------------------

@@ -49,7 +49,9 @@ struct JointSpring {
   float damper = 0;
   float targetPosition = 0;
   void Fields(FieldVisitor& v) {
-    v("spring", spring)("damper", damper)("targetPosition", targetPosition);
+    v("spring", spring);
+    v("damper", damper);
+    v("targetPosition", targetPosition);
   }
 };
 
@@ -63,8 +65,11 @@ struct WheelFrictionCurve {
   // Force per unit load at this |slip|, before stiffness.
   float Evaluate(float slip) const;
   void Fields(FieldVisitor& v) {
-    v("extremumSlip", extremumSlip)("extremumValue", extremumValue)("asymptoteSlip", asymptoteSlip)(
-        "asymptoteValue", asymptoteValue)("stiffness", stiffness);
+    v("extremumSlip", extremumSlip);
+    v("extremumValue", extremumValue);
+    v("asymptoteSlip", asymptoteSlip);
+    v("asymptoteValue", asymptoteValue);
+    v("stiffness", stiffness);
   }
 };
 

@@ -10,7 +10,10 @@
 namespace engine {
 
 void ParticleAttractor::Fields(FieldVisitor& v) {
-  v("system", system)("target", target)("delay", delay)("maxSpeed", maxSpeed);
+  v("system", system);
+  v("target", target);
+  v("delay", delay);
+  v("maxSpeed", maxSpeed);
   v("arriveDistance", arriveDistance);
 }
 

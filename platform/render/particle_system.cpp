@@ -52,9 +52,13 @@ Color MinMaxGradient::Evaluate(float t, float random) const {
 }
 
 void ParticleSystem::Fields(FieldVisitor& v) {
-  v("duration", main.duration)("loop", main.loop)("playOnAwake", main.playOnAwake);
-  v("gravityModifier", main.gravityModifier)("simulationSpeed", main.simulationSpeed);
-  v("maxParticles", main.maxParticles)("emissionEnabled", emission.enabled);
+  v("duration", main.duration);
+  v("loop", main.loop);
+  v("playOnAwake", main.playOnAwake);
+  v("gravityModifier", main.gravityModifier);
+  v("simulationSpeed", main.simulationSpeed);
+  v("maxParticles", main.maxParticles);
+  v("emissionEnabled", emission.enabled);
   v("useAutoRandomSeed", useAutoRandomSeed);
 }
 

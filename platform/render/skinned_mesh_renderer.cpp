@@ -19,7 +19,10 @@ typedef float Column4 __attribute__((vector_size(16)));
 SkinnedMeshRenderer::SkinnedMeshRenderer(const SkinnedMeshRenderer& o)
     : Renderer(o), sharedMesh(o.sharedMesh), skin(o.skin), bones(o.bones), rootBone(o.rootBone) {}
 
-void SkinnedMeshRenderer::Fields(FieldVisitor& v) { v("bones", bones)("rootBone", rootBone); }
+void SkinnedMeshRenderer::Fields(FieldVisitor& v) {
+  v("bones", bones);
+  v("rootBone", rootBone);
+}
 
 void SkinnedMeshRenderer::Bind(MeshPtr mesh, std::vector<Ref<Transform>> boneList,
                                std::vector<BoneWeight> weights) {

@@ -11,7 +11,9 @@
 namespace engine {
 
 void Canvas::Fields(FieldVisitor& v) {
-  v("renderMode", renderMode)("sortingOrder", sortingOrder)("planeDistance", planeDistance);
+  v("renderMode", renderMode);
+  v("sortingOrder", sortingOrder);
+  v("planeDistance", planeDistance);
 }
 
 void Canvas::Awake() { EnsureRectTransform(gameObject()); }
@@ -95,9 +97,11 @@ void CanvasScaler::Handle() {
 }
 
 void CanvasScaler::Fields(FieldVisitor& v) {
-  v("uiScaleMode", uiScaleMode)("scaleFactor", scaleFactor)(
-      "referenceResolution", referenceResolution)("screenMatchMode", screenMatchMode)(
-      "matchWidthOrHeight", matchWidthOrHeight);
+  v("uiScaleMode", uiScaleMode);
+  v("scaleFactor", scaleFactor);
+  v("referenceResolution", referenceResolution);
+  v("screenMatchMode", screenMatchMode);
+  v("matchWidthOrHeight", matchWidthOrHeight);
 }
 
 void CanvasGroup::OnEnable() { EnsureRectTransform(gameObject())->node().group = this; }
@@ -107,8 +111,10 @@ void CanvasGroup::OnDisable() {
 }
 
 void CanvasGroup::Fields(FieldVisitor& v) {
-  v("alpha", alpha)("interactable", interactable)("blocksRaycasts", blocksRaycasts)(
-      "ignoreParentGroups", ignoreParentGroups);
+  v("alpha", alpha);
+  v("interactable", interactable);
+  v("blocksRaycasts", blocksRaycasts);
+  v("ignoreParentGroups", ignoreParentGroups);
 }
 
 }  // namespace engine

@@ -16,7 +16,10 @@ Graphic::Graphic(const Graphic& o)
       material(o.material),
       tint_(o.tint_) {}
 
-void Graphic::Fields(FieldVisitor& v) { v("color", color)("raycastTarget", raycastTarget); }
+void Graphic::Fields(FieldVisitor& v) {
+  v("color", color);
+  v("raycastTarget", raycastTarget);
+}
 
 RectTransform* Graphic::rectTransform() const {
   if (!rectTransform_) rectTransform_ = EnsureRectTransform(gameObject());

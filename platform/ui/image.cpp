@@ -50,9 +50,15 @@ GraphicTexture Image::mainTexture() const {
 
 void Image::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
-  v("sprite", sprite)("type", type)("preserveAspect", preserveAspect)("fillCenter", fillCenter)(
-      "fillMethod", fillMethod)("fillOrigin", fillOrigin)("fillClockwise", fillClockwise)(
-      "fillAmount", fillAmount_)("overrideSprite", overrideSprite);
+  v("sprite", sprite);
+  v("type", type);
+  v("preserveAspect", preserveAspect);
+  v("fillCenter", fillCenter);
+  v("fillMethod", fillMethod);
+  v("fillOrigin", fillOrigin);
+  v("fillClockwise", fillClockwise);
+  v("fillAmount", fillAmount_);
+  v("overrideSprite", overrideSprite);
 }
 
 float Image::preferredWidth() const {

@@ -9,8 +9,10 @@ namespace engine {
 
 void InputField::Fields(FieldVisitor& v) {
   Selectable::Fields(v);
-  v("textComponent", textComponent)("placeholder", placeholder)("characterLimit", characterLimit)(
-      "text", text_);
+  v("textComponent", textComponent);
+  v("placeholder", placeholder);
+  v("characterLimit", characterLimit);
+  v("text", text_);
 }
 
 std::string InputField::Limited(const std::string& s) const {

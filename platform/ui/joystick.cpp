@@ -7,8 +7,13 @@
 namespace engine {
 
 void Joystick::Fields(FieldVisitor& v) {
-  v("handleRange", handleRange)("deadZone", deadZone)("axisOptions", axisOptions)("snapX", snapX)(
-      "snapY", snapY)("background", background)("handle", handle);
+  v("handleRange", handleRange);
+  v("deadZone", deadZone);
+  v("axisOptions", axisOptions);
+  v("snapX", snapX);
+  v("snapY", snapY);
+  v("background", background);
+  v("handle", handle);
 }
 
 float Joystick::Snap(float value, int axis) const {

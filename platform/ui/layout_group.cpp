@@ -72,10 +72,14 @@ void LayoutElement::OnDisable() {
 }
 
 void LayoutElement::Fields(FieldVisitor& v) {
-  v("ignoreLayout", ignoreLayout)("minWidth", minWidthValue)("minHeight", minHeightValue)(
-      "preferredWidth", preferredWidthValue)("preferredHeight", preferredHeightValue)(
-      "flexibleWidth", flexibleWidthValue)("flexibleHeight", flexibleHeightValue)("layoutPriority",
-                                                                                  priority);
+  v("ignoreLayout", ignoreLayout);
+  v("minWidth", minWidthValue);
+  v("minHeight", minHeightValue);
+  v("preferredWidth", preferredWidthValue);
+  v("preferredHeight", preferredHeightValue);
+  v("flexibleWidth", flexibleWidthValue);
+  v("flexibleHeight", flexibleHeightValue);
+  v("layoutPriority", priority);
 }
 
 namespace LayoutUtility {
@@ -89,8 +93,11 @@ float GetFlexibleSize(const RectTransform* rect, int axis) { return ElementSize(
 // ---- LayoutGroup ----
 
 void LayoutGroup::Fields(FieldVisitor& v) {
-  v("paddingLeft", padding.left)("paddingRight", padding.right)("paddingTop", padding.top)(
-      "paddingBottom", padding.bottom)("childAlignment", childAlignment);
+  v("paddingLeft", padding.left);
+  v("paddingRight", padding.right);
+  v("paddingTop", padding.top);
+  v("paddingBottom", padding.bottom);
+  v("childAlignment", childAlignment);
 }
 
 RectTransform* LayoutGroup::rect() const {
@@ -139,9 +146,11 @@ void LayoutGroup::ApplyLayout() {
 
 void HorizontalOrVerticalLayoutGroup::Fields(FieldVisitor& v) {
   LayoutGroup::Fields(v);
-  v("spacing", spacing)("childForceExpandWidth", childForceExpandWidth)(
-      "childForceExpandHeight", childForceExpandHeight)("childControlWidth", childControlWidth)(
-      "childControlHeight", childControlHeight);
+  v("spacing", spacing);
+  v("childForceExpandWidth", childForceExpandWidth);
+  v("childForceExpandHeight", childForceExpandHeight);
+  v("childControlWidth", childControlWidth);
+  v("childControlHeight", childControlHeight);
 }
 
 void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis, float& min,
@@ -235,8 +244,12 @@ void HorizontalOrVerticalLayoutGroup::SetChildren(int axis,
 
 void GridLayoutGroup::Fields(FieldVisitor& v) {
   LayoutGroup::Fields(v);
-  v("cellSize", cellSize)("spacing", spacing)("startCorner", startCorner)("startAxis", startAxis)(
-      "constraint", constraint)("constraintCount", constraintCount);
+  v("cellSize", cellSize);
+  v("spacing", spacing);
+  v("startCorner", startCorner);
+  v("startAxis", startAxis);
+  v("constraint", constraint);
+  v("constraintCount", constraintCount);
 }
 
 void GridLayoutGroup::CellCounts(int n, int& x, int& y) const {
@@ -323,7 +336,8 @@ void GridLayoutGroup::SetChildren(int axis, const std::vector<RectTransform*>& c
 // ---- fitter ----
 
 void ContentSizeFitter::Fields(FieldVisitor& v) {
-  v("horizontalFit", horizontalFit)("verticalFit", verticalFit);
+  v("horizontalFit", horizontalFit);
+  v("verticalFit", verticalFit);
 }
 
 void ContentSizeFitter::ApplyLayout() {

@@ -12,8 +12,9 @@ void BaseMeshEffect::OnDisable() {
 }
 
 void Shadow::Fields(FieldVisitor& v) {
-  v("effectColor", effectColor)("effectDistance", effectDistance)("useGraphicAlpha",
-                                                                  useGraphicAlpha);
+  v("effectColor", effectColor);
+  v("effectDistance", effectDistance);
+  v("useGraphicAlpha", useGraphicAlpha);
 }
 
 void Shadow::AddShadowCopy(VertexHelper& vh, int vertexCount, int indexCount,

@@ -22,8 +22,11 @@ RectTransform::RectTransform(const RectTransform& o)
       sizeDelta_(o.sizeDelta_) {}
 
 void RectTransform::Fields(FieldVisitor& v) {
-  v("anchorMin", anchorMin_)("anchorMax", anchorMax_)("pivot", pivot_)(
-      "anchoredPosition", anchoredPosition_)("sizeDelta", sizeDelta_);
+  v("anchorMin", anchorMin_);
+  v("anchorMax", anchorMax_);
+  v("pivot", pivot_);
+  v("anchoredPosition", anchoredPosition_);
+  v("sizeDelta", sizeDelta_);
 }
 
 RectTransform* RectTransform::parentRect() const {

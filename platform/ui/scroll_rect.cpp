@@ -20,9 +20,15 @@ float RubberDelta(float over, float viewSize) {
 }  // namespace
 
 void ScrollRect::Fields(FieldVisitor& v) {
-  v("content", content)("viewport", viewport)("horizontal", horizontal)("vertical", vertical)(
-      "movementType", movementType)("elasticity", elasticity)("inertia", inertia)(
-      "decelerationRate", decelerationRate)("scrollSensitivity", scrollSensitivity);
+  v("content", content);
+  v("viewport", viewport);
+  v("horizontal", horizontal);
+  v("vertical", vertical);
+  v("movementType", movementType);
+  v("elasticity", elasticity);
+  v("inertia", inertia);
+  v("decelerationRate", decelerationRate);
+  v("scrollSensitivity", scrollSensitivity);
 }
 
 RectTransform* ScrollRect::viewRect() const {

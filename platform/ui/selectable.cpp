@@ -6,9 +6,12 @@
 namespace engine {
 
 void Selectable::Fields(FieldVisitor& v) {
-  v("interactable", interactable)("transition", transition)("targetGraphic", targetGraphic)(
-      "highlightedSprite", spriteState.highlightedSprite)(
-      "pressedSprite", spriteState.pressedSprite)("disabledSprite", spriteState.disabledSprite);
+  v("interactable", interactable);
+  v("transition", transition);
+  v("targetGraphic", targetGraphic);
+  v("highlightedSprite", spriteState.highlightedSprite);
+  v("pressedSprite", spriteState.pressedSprite);
+  v("disabledSprite", spriteState.disabledSprite);
 }
 
 bool Selectable::IsInteractable() const {

@@ -9,8 +9,13 @@ namespace engine {
 
 void Slider::Fields(FieldVisitor& v) {
   Selectable::Fields(v);
-  v("fillRect", fillRect)("handleRect", handleRect)("direction", direction)("minValue", minValue_)(
-      "maxValue", maxValue_)("wholeNumbers", wholeNumbers_)("value", value_);
+  v("fillRect", fillRect);
+  v("handleRect", handleRect);
+  v("direction", direction);
+  v("minValue", minValue_);
+  v("maxValue", maxValue_);
+  v("wholeNumbers", wholeNumbers_);
+  v("value", value_);
 }
 
 int Slider::axis() const {

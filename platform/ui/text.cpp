@@ -9,11 +9,17 @@ namespace engine {
 
 void Text::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
-  v("text", text)("fontSize", fontSize)("fontStyle", fontStyle)("alignment", alignment)(
-      "horizontalOverflow", horizontalOverflow)("verticalOverflow", verticalOverflow)(
-      "lineSpacing", lineSpacing)("supportRichText", supportRichText)(
-      "resizeTextForBestFit", resizeTextForBestFit)("resizeTextMinSize", resizeTextMinSize)(
-      "resizeTextMaxSize", resizeTextMaxSize);
+  v("text", text);
+  v("fontSize", fontSize);
+  v("fontStyle", fontStyle);
+  v("alignment", alignment);
+  v("horizontalOverflow", horizontalOverflow);
+  v("verticalOverflow", verticalOverflow);
+  v("lineSpacing", lineSpacing);
+  v("supportRichText", supportRichText);
+  v("resizeTextForBestFit", resizeTextForBestFit);
+  v("resizeTextMinSize", resizeTextMinSize);
+  v("resizeTextMaxSize", resizeTextMaxSize);
 }
 
 const Font* Text::activeFont() const { return font ? font : Font::Default(); }

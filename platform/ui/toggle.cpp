@@ -8,7 +8,9 @@ namespace engine {
 
 void Toggle::Fields(FieldVisitor& v) {
   Selectable::Fields(v);
-  v("isOn", isOn_)("graphic", graphic)("group", group_);
+  v("isOn", isOn_);
+  v("graphic", graphic);
+  v("group", group_);
 }
 
 void Toggle::OnEnable() {

@@ -25,7 +25,10 @@ class WeightProxy : public Component {
  public:
   float weight = 1;
   float weightDriveHips = 0;
-  void Fields(FieldVisitor& v) override { v("weight", weight)("weightDriveHips", weightDriveHips); }
+  void Fields(FieldVisitor& v) override {
+    v("weight", weight);
+    v("weightDriveHips", weightDriveHips);
+  }
 };
 
 // Counts the events that reach it, by name, with their int argument.

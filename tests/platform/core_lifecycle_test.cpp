@@ -38,7 +38,11 @@ class Linker : public Component {
   Ref<GameObject> outer;
   std::vector<Ref<Probe>> probes;
   Callback<void()> onDone;
-  void Fields(FieldVisitor& v) override { v("inner", inner)("outer", outer)("probes", probes); }
+  void Fields(FieldVisitor& v) override {
+    v("inner", inner);
+    v("outer", outer);
+    v("probes", probes);
+  }
 };
 
 class Spawner : public Component {

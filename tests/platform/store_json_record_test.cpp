@@ -21,7 +21,11 @@ struct Part {
   std::string name;
   int level = 0;
   float wear = 0;
-  void Fields(FieldVisitor& v) { v("name", name)("level", level)("wear", wear); }
+  void Fields(FieldVisitor& v) {
+    v("name", name);
+    v("level", level);
+    v("wear", wear);
+  }
   bool operator==(const Part&) const = default;
 };
 
@@ -43,9 +47,21 @@ struct Garage {
   std::array<float, 3> gears{1, 2, 3};
   AnimationCurve grip;
   void Fields(FieldVisitor& v) {
-    v("version", version)("owner", owner)("tier", tier)("premium", premium)("money", money);
-    v("accountId", accountId)("paint", paint)("spawn", spawn)("offset", offset)("tint", tint);
-    v("facing", facing)("engine", engine)("parts", parts)("unlocked", unlocked)("gears", gears);
+    v("version", version);
+    v("owner", owner);
+    v("tier", tier);
+    v("premium", premium);
+    v("money", money);
+    v("accountId", accountId);
+    v("paint", paint);
+    v("spawn", spawn);
+    v("offset", offset);
+    v("tint", tint);
+    v("facing", facing);
+    v("engine", engine);
+    v("parts", parts);
+    v("unlocked", unlocked);
+    v("gears", gears);
     v("grip", grip);
   }
   bool operator==(const Garage&) const = default;
@@ -215,7 +231,10 @@ struct Target {
   std::vector<Ref<Object>> followers;
   int after = 0;
   void Fields(FieldVisitor& v) {
-    v("id", id)("owner", owner)("followers", followers)("after", after);
+    v("id", id);
+    v("owner", owner);
+    v("followers", followers);
+    v("after", after);
   }
 };
 

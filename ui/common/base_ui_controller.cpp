@@ -68,7 +68,8 @@ void BaseUIController::HidePopUp(UIAnimationCanvasGroup* fadeOutAnimation) {
 }
 
 void BaseUIController::Fields(engine::FieldVisitor& v) {
-  v("blocker", blocker)("showBlockDuration", showBlockDuration);
+  v("blocker", blocker);
+  v("showBlockDuration", showBlockDuration);
   v("hideBlockDuration", hideBlockDuration);
 }
 

@@ -54,9 +54,16 @@ void ButtonLightingEffect::Apply(float t) {
 }
 
 void ButtonLightingEffect::Fields(engine::FieldVisitor& v) {
-  v("angle", angle)("brightness", brightness)("scaleX", scaleX)("scaleY", scaleY);
-  v("startOffset", startOffset)("endOffset", endOffset)("duration", duration)("delay", delay);
-  v("offsetCurve", offsetCurve)("brightCurve", brightCurve);
+  v("angle", angle);
+  v("brightness", brightness);
+  v("scaleX", scaleX);
+  v("scaleY", scaleY);
+  v("startOffset", startOffset);
+  v("endOffset", endOffset);
+  v("duration", duration);
+  v("delay", delay);
+  v("offsetCurve", offsetCurve);
+  v("brightCurve", brightCurve);
 }
 
 }  // namespace tervane

@@ -25,7 +25,9 @@ void ButtonScaleAnimation::ScaleTowards(const engine::Vector2& to, const engine:
 }
 
 void ButtonScaleAnimation::Fields(engine::FieldVisitor& v) {
-  v("scaleDuration", scaleDuration)("targetScale", targetScale)("normalScale", normalScale);
+  v("scaleDuration", scaleDuration);
+  v("targetScale", targetScale);
+  v("normalScale", normalScale);
 }
 
 }  // namespace tervane

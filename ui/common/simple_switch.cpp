@@ -34,8 +34,13 @@ void SimpleSwitch::StoreHapticStatus(bool isEnable) {
 }
 
 void SimpleSwitch::Fields(engine::FieldVisitor& v) {
-  v("onSwitch", onSwitch_)("offSwitch", offSwitch_)("onClickChangeButton", onClickChangeButton_);
-  v("currentStatus", currentStatus_)("onIcon", onIcon)("offIcon", offIcon)("icon", icon);
+  v("onSwitch", onSwitch_);
+  v("offSwitch", offSwitch_);
+  v("onClickChangeButton", onClickChangeButton_);
+  v("currentStatus", currentStatus_);
+  v("onIcon", onIcon);
+  v("offIcon", offIcon);
+  v("icon", icon);
 }
 
 }  // namespace tervane

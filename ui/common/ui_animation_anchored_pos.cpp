@@ -20,8 +20,12 @@ engine::Tween UIAnimationAnchoredPos::PlayTween() {
 
 void UIAnimationAnchoredPos::Fields(engine::FieldVisitor& v) {
   UIAnimationBase::Fields(v);
-  v("rectTransform", rectTransform)("offset", offset)("resetOnStart", resetOnStart);
-  v("inverse", inverse)("startPosition", startPosition_)("endPosition", endPosition_);
+  v("rectTransform", rectTransform);
+  v("offset", offset);
+  v("resetOnStart", resetOnStart);
+  v("inverse", inverse);
+  v("startPosition", startPosition_);
+  v("endPosition", endPosition_);
 }
 
 }  // namespace tervane

@@ -12,7 +12,9 @@ engine::Tween UIAnimationBase::Shape(engine::Tween t) const {
 }
 
 void UIAnimationBase::Fields(engine::FieldVisitor& v) {
-  v("curve", curve)("duration", duration)("delay", delay);
+  v("curve", curve);
+  v("duration", duration);
+  v("delay", delay);
 }
 
 }  // namespace tervane

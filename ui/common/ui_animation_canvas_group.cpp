@@ -25,7 +25,9 @@ engine::Tween UIAnimationCanvasGroup::PlayTween() {
 
 void UIAnimationCanvasGroup::Fields(engine::FieldVisitor& v) {
   UIAnimationBase::Fields(v);
-  v("canvasGroup", canvasGroup)("startValue", startValue)("endValue", endValue);
+  v("canvasGroup", canvasGroup);
+  v("startValue", startValue);
+  v("endValue", endValue);
   v("disableTouch", disableTouch);
 }
 

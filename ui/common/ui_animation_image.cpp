@@ -13,7 +13,9 @@ engine::Tween UIAnimationImage::PlayTween() {
 
 void UIAnimationImage::Fields(engine::FieldVisitor& v) {
   UIAnimationBase::Fields(v);
-  v("image", image)("startValue", startValue)("endValue", endValue);
+  v("image", image);
+  v("startValue", startValue);
+  v("endValue", endValue);
   v("disableTouch", disableTouch);
 }
 

@@ -6,6 +6,9 @@ void ValueSlider::SetValue(float) {}
 
 void ValueSlider::OnDrag(engine::PointerEventData&) {}
 
-void ValueSlider::Fields(engine::FieldVisitor& v) { v("minValue", minValue)("maxValue", maxValue); }
+void ValueSlider::Fields(engine::FieldVisitor& v) {
+  v("minValue", minValue);
+  v("maxValue", maxValue);
+}
 
 }  // namespace tervane

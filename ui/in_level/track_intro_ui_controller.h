@@ -22,8 +22,9 @@ class TrackIntroUIController : public engine::Component {
   void Skip() { OnSkip.Invoke(); }
 
   void Fields(engine::FieldVisitor& v) override {
-    v("imageFade", imageFade)("fadeInCompleted", fadeInCompleted)("fadeOutCompleted",
-                                                                  fadeOutCompleted);
+    v("imageFade", imageFade);
+    v("fadeInCompleted", fadeInCompleted);
+    v("fadeOutCompleted", fadeOutCompleted);
   }
 };
 

@@ -26,9 +26,12 @@ class TrackTransitionUIController : public engine::Component {
 
   void OnDestroy() override { fade_.Kill(); }
   void Fields(engine::FieldVisitor& v) override {
-    v("imageFade", imageFade)("fadeInCompleted", fadeInCompleted)(
-        "fadeOutCompleted", fadeOutCompleted)("fadeInDuration", fadeInDuration)(
-        "fadeOutDuration", fadeOutDuration)("fullDarkDuration", fullDarkDuration);
+    v("imageFade", imageFade);
+    v("fadeInCompleted", fadeInCompleted);
+    v("fadeOutCompleted", fadeOutCompleted);
+    v("fadeInDuration", fadeInDuration);
+    v("fadeOutDuration", fadeOutDuration);
+    v("fullDarkDuration", fullDarkDuration);
   }
 
  private:

@@ -309,11 +309,17 @@ void DravoCamera::PlaceRig(const Dravo_CarController& car) {
 }
 
 void DravoCamera::Fields(engine::FieldVisitor& v) {
-  v("cameraPivotTransform", cameraPivotTransform)("windParticleSystem", windParticleSystem)(
-      "collisionEnabled", collisionEnabled)("rotationDamping", rotationDamping)(
-      "distance", distance)("side", side)("height", height)("onAirClampPitch", onAirClampPitch)(
-      "underWaterClampPitch", underWaterClampPitch)(
-      "maxTargetSpeedLookPitch", maxTargetSpeedLookPitch)("shakeSpringCurve", shakeSpringCurve);
+  v("cameraPivotTransform", cameraPivotTransform);
+  v("windParticleSystem", windParticleSystem);
+  v("collisionEnabled", collisionEnabled);
+  v("rotationDamping", rotationDamping);
+  v("distance", distance);
+  v("side", side);
+  v("height", height);
+  v("onAirClampPitch", onAirClampPitch);
+  v("underWaterClampPitch", underWaterClampPitch);
+  v("maxTargetSpeedLookPitch", maxTargetSpeedLookPitch);
+  v("shakeSpringCurve", shakeSpringCurve);
 }
 
 }  // namespace tervane

@@ -11,7 +11,10 @@ struct FloatRange {
   float max = 0;
 
   float Clamp(float value) const { return engine::Mathf::Clamp(value, min, max); }
-  void Fields(engine::FieldVisitor& v) { v("min", min)("max", max); }
+  void Fields(engine::FieldVisitor& v) {
+    v("min", min);
+    v("max", max);
+  }
 };
 
 }  // namespace tervane

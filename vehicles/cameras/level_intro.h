@@ -50,7 +50,8 @@ class LevelIntro : public engine::Component {
   bool IsPlaying() const { return playing_; }
 
   void Fields(engine::FieldVisitor& v) override {
-    v("introUI", introUI)("transitionUI", transitionUI);
+    v("introUI", introUI);
+    v("transitionUI", transitionUI);
   }
 
  private:

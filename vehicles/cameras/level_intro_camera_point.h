@@ -26,9 +26,13 @@ class LevelIntroCameraPoint : public engine::Component {
   void PlayAnimation(engine::Transform* cameraTransform);
 
   void Fields(engine::FieldVisitor& v) override {
-    v("easePosition", easePosition)("easeRotation", easeRotation)(
-        "translateDuration", translateDuration)("rotateDuration", rotateDuration)(
-        "endDelayTime", endDelayTime)("t", t)("previewCamera", previewCamera);
+    v("easePosition", easePosition);
+    v("easeRotation", easeRotation);
+    v("translateDuration", translateDuration);
+    v("rotateDuration", rotateDuration);
+    v("endDelayTime", endDelayTime);
+    v("t", t);
+    v("previewCamera", previewCamera);
   }
 };
 
@@ -46,9 +50,11 @@ class LevelIntroCameraZoomPoint : public engine::Component {
                      const engine::Quaternion& rotation);
 
   void Fields(engine::FieldVisitor& v) override {
-    v("easePosition", easePosition)("easeRotation", easeRotation)(
-        "translateDuration", translateDuration)("rotateDuration", rotateDuration)("previewCamera",
-                                                                                  previewCamera);
+    v("easePosition", easePosition);
+    v("easeRotation", easeRotation);
+    v("translateDuration", translateDuration);
+    v("rotateDuration", rotateDuration);
+    v("previewCamera", previewCamera);
   }
 };
 

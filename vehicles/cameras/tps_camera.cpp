@@ -152,8 +152,12 @@ void TPSCamera::Blend(const Vector3& lookForward, float duration) {
 }
 
 void TPSCamera::Fields(engine::FieldVisitor& v) {
-  v("cameraTransform", cameraTransform)("distance", distance)("side", side)("height", height)(
-      "clampPitchOnAir", clampPitchOnAir)("clampPitchUnderWater", clampPitchUnderWater);
+  v("cameraTransform", cameraTransform);
+  v("distance", distance);
+  v("side", side);
+  v("height", height);
+  v("clampPitchOnAir", clampPitchOnAir);
+  v("clampPitchUnderWater", clampPitchUnderWater);
 }
 
 }  // namespace tervane

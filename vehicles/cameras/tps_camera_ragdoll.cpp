@@ -17,9 +17,15 @@ void TPSCameraRagdoll::LateUpdate() {
 }
 
 void TPSCameraRagdoll::Fields(engine::FieldVisitor& v) {
-  v("hip", hip)("back", back)("side", side)("target", target)("input", input)("TopClamp", TopClamp)(
-      "BottomClamp", BottomClamp)("cameraTargetYaw", cameraTargetYaw)("cameraTargetPitch",
-                                                                      cameraTargetPitch);
+  v("hip", hip);
+  v("back", back);
+  v("side", side);
+  v("target", target);
+  v("input", input);
+  v("TopClamp", TopClamp);
+  v("BottomClamp", BottomClamp);
+  v("cameraTargetYaw", cameraTargetYaw);
+  v("cameraTargetPitch", cameraTargetPitch);
 }
 
 }  // namespace tervane

@@ -25,7 +25,10 @@ void ArrowMaterialPropControl::Start() {
 }
 
 void ArrowMaterialPropControl::Fields(engine::FieldVisitor& v) {
-  v("renderer", renderer)("colorA", colorA)("colorB", colorB)("tiling", tiling);
+  v("renderer", renderer);
+  v("colorA", colorA);
+  v("colorB", colorB);
+  v("tiling", tiling);
 }
 
 }  // namespace tervane

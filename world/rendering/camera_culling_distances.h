@@ -16,7 +16,8 @@ struct LayerCullingDistanceData {
 
   void Fields(engine::FieldVisitor& v) {
     int64_t mask = layer;
-    v("layer", mask)("distance", distance);
+    v("layer", mask);
+    v("distance", distance);
     layer = static_cast<uint32_t>(mask);
   }
 };

@@ -31,7 +31,8 @@ class CustomParticleCulling : public engine::Component {
   void OnDisable() override;
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
-    v("cullingRadius", cullingRadius)("target", target);
+    v("cullingRadius", cullingRadius);
+    v("target", target);
   }
 
  private:

@@ -19,7 +19,10 @@ void MaterialColorControl::Clear() {
 void MaterialColorControl::Start() { UpdateMaterialProperty(); }
 
 void MaterialColorControl::Fields(engine::FieldVisitor& v) {
-  v("renderers", renderers)("materialIndex", materialIndex)("property", property)("color", color);
+  v("renderers", renderers);
+  v("materialIndex", materialIndex);
+  v("property", property);
+  v("color", color);
 }
 
 }  // namespace tervane

@@ -44,7 +44,8 @@ void MaterialPropertyControl::Clear() {
 void MaterialPropertyControl::Start() { UpdateMaterialProperty(); }
 
 void MaterialPropertyControl::Fields(engine::FieldVisitor& v) {
-  v("renderers", renderers)("datas", datas);
+  v("renderers", renderers);
+  v("datas", datas);
 }
 
 }  // namespace tervane

@@ -27,8 +27,12 @@ struct PropertyControlData {
   engine::Vector4 valueVector{1, 1, 0, 0};
 
   void Fields(engine::FieldVisitor& v) {
-    v("type", type)("materialIndex", materialIndex)("property", property)("valueFloat", valueFloat)(
-        "valueColor", valueColor)("valueVector", valueVector);
+    v("type", type);
+    v("materialIndex", materialIndex);
+    v("property", property);
+    v("valueFloat", valueFloat);
+    v("valueColor", valueColor);
+    v("valueVector", valueVector);
   }
 };
 

@@ -15,7 +15,8 @@ void MaterialTextureControl::UpdateMaterialProperty() {
 void MaterialTextureControl::Start() { UpdateMaterialProperty(); }
 
 void MaterialTextureControl::Fields(engine::FieldVisitor& v) {
-  v("materialIndex", materialIndex)("property", property);
+  v("materialIndex", materialIndex);
+  v("property", property);
 }
 
 }  // namespace tervane

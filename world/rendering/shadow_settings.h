@@ -18,7 +18,10 @@ struct ShadowSettings {
   void Set() const;
 
   void Fields(engine::FieldVisitor& v) {
-    v("distance", distance)("projection", projection)("resolution", resolution)("quality", quality);
+    v("distance", distance);
+    v("projection", projection);
+    v("resolution", resolution);
+    v("quality", quality);
   }
 };
 
