@@ -531,11 +531,18 @@ void WheelCollider::OnDisable() {
 
 void WheelCollider::Fields(FieldVisitor& v) {
   Collider::Fields(v);
-  v("radius", radius)("mass", mass)("wheelDampingRate", wheelDampingRate)(
-      "suspensionDistance", suspensionDistance)("suspensionSpring", suspensionSpring)(
-      "forceAppPointDistance", forceAppPointDistance)("center", center)(
-      "forwardFriction", forwardFriction)("sidewaysFriction", sidewaysFriction)(
-      "motorTorque", motorTorque)("brakeTorque", brakeTorque)("steerAngle", steerAngle);
+  v("radius", radius);
+  v("mass", mass);
+  v("wheelDampingRate", wheelDampingRate);
+  v("suspensionDistance", suspensionDistance);
+  v("suspensionSpring", suspensionSpring);
+  v("forceAppPointDistance", forceAppPointDistance);
+  v("center", center);
+  v("forwardFriction", forwardFriction);
+  v("sidewaysFriction", sidewaysFriction);
+  v("motorTorque", motorTorque);
+  v("brakeTorque", brakeTorque);
+  v("steerAngle", steerAngle);
 }
 
 std::unique_ptr<btCollisionShape> WheelCollider::BuildShape(const Vector3&, btTransform& offset) {
