@@ -37,6 +37,21 @@ float SignedArea(const std::vector<Vector2>& p) {
   return 0.5f * a;
 }
 
+// Each edge of a closed outline with the unit normal that points away from the outline's inside;
+// edges too short to have a direction are skipped.
+template <class Fn>
+void ForEachOutwardEdge(const std::vector<Vector2>& outline, Fn&& fn) {
+  const float turn = SignedArea(outline) > 0 ? 1.0f : -1.0f;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const Vector2& a = outline[i];
+    const Vector2& b = outline[(i + 1) % outline.size()];
+    Vector2 d = b - a;
+    if (glm::dot(d, d) < kTinyArea) continue;
+    d = glm::normalize(d);
+    fn(a, b, Vector2(d.y, -d.x) * turn);
+  }
+}
+
 float Cross2(const Vector2& o, const Vector2& a, const Vector2& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
@@ -59,7 +74,8 @@ std::vector<int> Triangulate(const std::vector<Vector2>& outline) {
       if (Cross2(outline[a], outline[b], outline[c]) <= 0) continue;  // reflex
       bool empty = true;
       for (int k : idx)
-        if (k != a && k != b && k != c && InTriangle(outline[k], outline[a], outline[b], outline[c]))
+        if (k != a && k != b && k != c &&
+            InTriangle(outline[k], outline[a], outline[b], outline[c]))
           empty = false;
       if (!empty) continue;
       out.insert(out.end(), {a, b, c});
@@ -124,20 +140,13 @@ void MeshKit::Prism(int slot, const std::vector<Vector2>& outline, float halfWid
       Tri(slot, first + caps[i], first + caps[i + 1], first + caps[i + 2]);
   }
   // Around the outline, each band faces away from the outline's inside.
-  const float turn = SignedArea(outline) > 0 ? 1.0f : -1.0f;
-  for (size_t i = 0; i < outline.size(); ++i) {
-    const Vector2& a = outline[i];
-    const Vector2& b = outline[(i + 1) % outline.size()];
-    Vector2 d = b - a;
-    if (glm::dot(d, d) < kTinyArea) continue;
-    d = glm::normalize(d);
-    const Vector2 out = Vector2(d.y, -d.x) * turn;
+  ForEachOutwardEdge(outline, [&](const Vector2& a, const Vector2& b, const Vector2& out) {
     const Vector3 n(0, out.y, out.x);
     int q0 = Vertex(Vector3(xs[0], a.y, a.x), n), q1 = Vertex(Vector3(xs[1], a.y, a.x), n);
     int q2 = Vertex(Vector3(xs[1], b.y, b.x), n), q3 = Vertex(Vector3(xs[0], b.y, b.x), n);
     Tri(slot, q0, q1, q2);
     Tri(slot, q0, q2, q3);
-  }
+  });
 }
 
 void MeshKit::Frustum(int slot, float y0, float y1, Vector2 bottomZ, Vector2 topZ, float halfBottom,
@@ -185,14 +194,8 @@ void MeshKit::Bar(int slot, const Vector3& a, const Vector3& b, float radius, in
 }
 
 void MeshKit::Lathe(int slot, const std::vector<Vector2>& outline, int segments, float xCentre) {
-  const float turn = SignedArea(outline) > 0 ? 1.0f : -1.0f;
-  for (size_t i = 0; i < outline.size(); ++i) {
-    const Vector2& a = outline[i];
-    const Vector2& b = outline[(i + 1) % outline.size()];
-    Vector2 d = b - a;
-    if (glm::dot(d, d) < kTinyArea) continue;
-    d = glm::normalize(d);
-    const Vector2 out = Vector2(d.y, -d.x) * turn;  // (x, radial)
+  // out is (x, radial).
+  ForEachOutwardEdge(outline, [&](const Vector2& a, const Vector2& b, const Vector2& out) {
     for (int s = 0; s < segments; ++s) {
       const float t0 = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       const float t1 = 2 * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
@@ -206,7 +209,7 @@ void MeshKit::Lathe(int slot, const std::vector<Vector2>& outline, int segments,
       Tri(slot, q0, q1, q2);
       Tri(slot, q0, q2, q3);
     }
-  }
+  });
 }
 
 int MeshKit::triangleCount() const {
