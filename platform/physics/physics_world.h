@@ -157,6 +157,7 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   struct RayCollector;
   struct SweepCollector;
   struct OverlapCollector;
+  struct Watched;
 
   // Registration, called by the components.
   void AddCollider(Collider* c);
@@ -193,6 +194,10 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   void Unwatch(Collider* c);
   void Watch(Rigidbody* rb);
   void Unwatch(Rigidbody* rb);
+  template <class User>
+  void WatchUser(User* user, std::vector<User*> Watched::*users);
+  template <class User>
+  void UnwatchUser(User* user, std::vector<User*> Watched::*users);
   void TransformChanged(Transform* t) override;
   void TransformGone(Transform* t) override;
   void DropWatches();

@@ -123,41 +123,30 @@ void PhysicsWorld::TransformGone(Transform* t) {
   watched_.erase(it);
 }
 
-void PhysicsWorld::Watch(Collider* c) {
-  Transform* t = c->transform();
-  c->watched_ = t;
-  watched_[t].colliders.push_back(c);
+template <class User>
+void PhysicsWorld::WatchUser(User* user, std::vector<User*> Watched::*users) {
+  Transform* t = user->transform();
+  user->watched_ = t;
+  (watched_[t].*users).push_back(user);
   t->AddWatch();
 }
 
-void PhysicsWorld::Unwatch(Collider* c) {
-  Transform* t = c->watched_;
+template <class User>
+void PhysicsWorld::UnwatchUser(User* user, std::vector<User*> Watched::*users) {
+  Transform* t = user->watched_;
   if (!t) return;
-  c->watched_ = nullptr;
+  user->watched_ = nullptr;
   t->RemoveWatch();
   auto it = watched_.find(t);
   if (it == watched_.end()) return;
-  std::erase(it->second.colliders, c);
+  std::erase(it->second.*users, user);
   if (it->second.colliders.empty() && it->second.bodies.empty()) watched_.erase(it);
 }
 
-void PhysicsWorld::Watch(Rigidbody* rb) {
-  Transform* t = rb->transform();
-  rb->watched_ = t;
-  watched_[t].bodies.push_back(rb);
-  t->AddWatch();
-}
-
-void PhysicsWorld::Unwatch(Rigidbody* rb) {
-  Transform* t = rb->watched_;
-  if (!t) return;
-  rb->watched_ = nullptr;
-  t->RemoveWatch();
-  auto it = watched_.find(t);
-  if (it == watched_.end()) return;
-  std::erase(it->second.bodies, rb);
-  if (it->second.colliders.empty() && it->second.bodies.empty()) watched_.erase(it);
-}
+void PhysicsWorld::Watch(Collider* c) { WatchUser(c, &Watched::colliders); }
+void PhysicsWorld::Unwatch(Collider* c) { UnwatchUser(c, &Watched::colliders); }
+void PhysicsWorld::Watch(Rigidbody* rb) { WatchUser(rb, &Watched::bodies); }
+void PhysicsWorld::Unwatch(Rigidbody* rb) { UnwatchUser(rb, &Watched::bodies); }
 
 void PhysicsWorld::DropWatches() {
   for (auto& [t, users] : watched_) {
