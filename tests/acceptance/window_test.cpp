@@ -56,14 +56,16 @@ class VirtualDisplay {
       _exit(127);
     }
     close(fds[1]);
-    char buf[32] = {0};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    if (n <= 0) return false;
+    // The server may write the number and its newline separately: read up to the newline, and
+    // keep the pipe open while the server runs, since a write into a closed pipe kills it.
+    readFd_ = fds[0];
+    std::string number;
+    char c = 0;
+    while (read(readFd_, &c, 1) == 1 && c != '\n') number += c;
+    if (number.empty()) return false;
     // Appended: g++ 12 warns falsely about "literal" + std::string at -O3.
     name_ = ":";
-    name_.append(buf, static_cast<size_t>(n));
-    while (!name_.empty() && (name_.back() == '\n' || name_.back() == ' ')) name_.pop_back();
+    name_.append(number);
     return true;
   }
   ~VirtualDisplay() {
@@ -71,11 +73,13 @@ class VirtualDisplay {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    if (readFd_ >= 0) close(readFd_);
   }
   const std::string& name() const { return name_; }
 
  private:
   pid_t pid_ = -1;
+  int readFd_ = -1;
   std::string name_;
 };
 
