@@ -48,10 +48,12 @@ class TimerWheel {
  public:
   void Add(const TimerEntry& e) {
     int64_t slot = std::max(SlotOf(e.when), cursor_);
-    if (slot >= cursor_ + kSlots)
+    if (slot >= cursor_ + kSlots) {
       far_.push(e);
-    else
+    } else {
       slots_[Index(slot)].push_back(e);
+      ++held_;
+    }
   }
 
   // Every timer due by `now`, earliest first, moved to `due`.
@@ -60,12 +62,13 @@ class TimerWheel {
     int64_t nowSlot = std::max(SlotOf(now), cursor_);
     const bool turned = nowSlot != cursor_;
     // A clock that jumped past the whole wheel: every timer is sorted in again from here.
-    if (nowSlot - cursor_ >= kSlots) Respread(nowSlot);
+    if (nowSlot - cursor_ >= kSlots && held_ > 0) Respread(nowSlot);
     // Slots cover disjoint spans of time, so each one sorted on its own keeps the whole list
     // in order. Slots before the current one empty whole; the current one keeps what is not
     // due yet.
     auto before = [](const TimerEntry& a, const TimerEntry& b) { return b > a; };
-    for (int64_t s = cursor_; s <= nowSlot; ++s) {
+    // An empty wheel (every wait far off, or none) has no slot to look at.
+    for (int64_t s = cursor_; held_ > 0 && s <= nowSlot; ++s) {
       std::vector<TimerEntry>& slot = slots_[Index(s)];
       if (slot.empty()) continue;
       size_t first = due.size(), kept = 0;
@@ -74,6 +77,7 @@ class TimerWheel {
           due.push_back(e);
         else
           slot[kept++] = e;
+      held_ -= slot.size() - kept;
       slot.resize(kept);
       std::sort(due.begin() + static_cast<std::ptrdiff_t>(first), due.end(), before);
     }
@@ -98,6 +102,7 @@ class TimerWheel {
     for (auto& slot : slots_) slot.clear();
     far_ = {};
     cursor_ = 0;
+    held_ = 0;
   }
 
  private:
@@ -119,6 +124,7 @@ class TimerWheel {
       all.insert(all.end(), slot.begin(), slot.end());
       slot.clear();
     }
+    held_ = 0;
     cursor_ = cursor;
     for (const TimerEntry& e : all) Add(e);
   }
@@ -126,6 +132,7 @@ class TimerWheel {
   std::vector<std::vector<TimerEntry>> slots_ = std::vector<std::vector<TimerEntry>>(kSlots);
   std::priority_queue<TimerEntry, std::vector<TimerEntry>, std::greater<>> far_;
   int64_t cursor_ = 0;  // the current slot: every earlier one is empty
+  size_t held_ = 0;     // timers in the slots (not in far_)
 };
 
 struct SchedulerState {
