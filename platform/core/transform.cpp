@@ -57,8 +57,10 @@ void Transform::MarkDirty() {
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
   inverseValid_ = false;
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
-                    glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
+  // Translation * rotation * scale, written out: the same entries without two 4x4 products.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  Matrix4x4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                  glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
     worldRotation_ = parent_->rotation() * localRotation_;
