@@ -163,12 +163,16 @@ void TweenSystem::KillSlot(uint32_t slot, bool fireOnKill) {
   h.flags &= ~(kAlive | kPlaying);
   ++h.generation;
   if (!(h.flags & kNested)) --activeCount_;
-  dead_.push_back(slot);
   if (h.kind == Kind::Sequence)
     for (const Element& e : ColdAt(slot).elements)
       if (e.slot != kNoSlot) KillSlot(e.slot, fireOnKill);
   if (fireOnKill && (h.flags & kCallbacks))
     if (const CallbackPtr& onKill = ColdAt(slot).onKill) (*onKill)();
+  // A record whose cold part was never reached holds nothing to release later.
+  if (h.flags & kColdTouched)
+    dead_.push_back(slot);
+  else
+    unlinked_.push_back(slot);
 }
 
 void TweenSystem::Flush() {
