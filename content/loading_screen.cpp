@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ui_palette.h"
 #include "foundation/services/remote_config_control.h"
 #include "foundation/services/scene_index.h"
 #include "platform/core/core.h"
@@ -33,7 +34,6 @@ constexpr const char* kWordmark = "TERVANE";
 
 const engine::Color kSkyTop{0.13f, 0.15f, 0.30f, 1};
 const engine::Color kSkyBottom{0.03f, 0.03f, 0.07f, 1};
-const engine::Color kAccent{1.0f, 0.55f, 0.12f, 1};
 const engine::Color kTyre{0.11f, 0.12f, 0.15f, 1};
 const engine::Color kRim{0.74f, 0.77f, 0.82f, 1};
 const engine::Color kWordColour{0.97f, 0.97f, 1.0f, 1};
@@ -62,14 +62,14 @@ void DrawEmblem(engine::Texture2D& t, float cx, float cy, float r) {
     for (int x = static_cast<int>(cx - r - 2); x <= cx + r + 2; ++x) {
       float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
       float d = std::sqrt(dx * dx + dy * dy);
-      Blend(t, x, y, kAccent, Coverage(d - r) * Coverage(r * 0.86f - d));
+      Blend(t, x, y, kUiAccent, Coverage(d - r) * Coverage(r * 0.86f - d));
       Blend(t, x, y, kTyre, Coverage(d - r * 0.84f));
       Blend(t, x, y, kRim, Coverage(d - r * 0.58f) * Coverage(r * 0.47f - d));
       // Distance across the nearest spoke, which runs out from the centre.
       float phase = std::fmod(std::atan2(dy, dx) + 4 * engine::Mathf::PI, kSpacing);
       float across = std::abs(phase - kSpacing / 2) * d;
       Blend(t, x, y, kRim, Coverage(d - r * 0.5f) * Coverage(across - r * 0.07f));
-      Blend(t, x, y, kAccent, Coverage(d - r * 0.16f));
+      Blend(t, x, y, kUiAccent, Coverage(d - r * 0.16f));
     }
   }
 }
@@ -83,7 +83,7 @@ void DrawRamp(engine::Texture2D& t, float x0, float x1, float y0, float y1) {
     for (int y = static_cast<int>(centre - half - 2); y <= centre + half + 2; ++y) {
       float d = std::abs(y + 0.5f - centre) - half;
       float ends = Coverage(x0 - (x + 0.5f)) * Coverage(x + 0.5f - x1);
-      Blend(t, x, y, kAccent, Coverage(d) * ends);
+      Blend(t, x, y, kUiAccent, Coverage(d) * ends);
     }
   }
 }

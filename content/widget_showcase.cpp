@@ -4,6 +4,7 @@
 
 #include "content/audio/game_sounds.h"
 #include "content/ui_art.h"
+#include "content/ui_palette.h"
 #include "foundation/audio/audio_utility.h"
 #include "foundation/audio/one_shot_ui_audio_handler.h"
 #include "platform/assets/resources.h"
@@ -21,11 +22,9 @@ namespace {
 
 const engine::Color kBackdrop{0.02f, 0.03f, 0.05f, 0.55f};
 const engine::Color kPanel{0.08f, 0.09f, 0.13f, 0.94f};
-const engine::Color kAccent{1.0f, 0.55f, 0.12f, 1};
 const engine::Color kTeal{0.1f, 0.7f, 0.72f, 1};
 const engine::Color kReward{0.25f, 0.78f, 0.36f, 1};
 const engine::Color kMuted{0.32f, 0.34f, 0.4f, 1};
-const engine::Color kLabel{0.96f, 0.97f, 1.0f, 1};
 
 constexpr engine::Vector2 kPanelSize{760, 500};
 constexpr float kSlideDistance = 760;  // from below the screen's bottom edge
@@ -49,7 +48,7 @@ void Stretch(engine::GameObject* go) {
 }
 
 engine::Text* Label(engine::Transform* parent, const std::string& text, int size,
-                    engine::Vector2 box, engine::Color color = kLabel, bool bold = false) {
+                    engine::Vector2 box, engine::Color color = kUiLabel, bool bold = false) {
   engine::Text* t = engine::ui::CreateText(parent, text, text, size, box);
   t->color = color;
   t->alignment = engine::TextAnchor::MiddleCenter;
@@ -65,7 +64,7 @@ engine::Button* PressButton(engine::Transform* parent, const std::string& label,
   engine::Text* text = b->GetComponentInChildren<engine::Text>(true);
   text->fontStyle = engine::FontStyle::Bold;
   text->fontSize = fontSize;
-  text->color = kLabel;
+  text->color = kUiLabel;
   b->gameObject()->AddComponent<ButtonScaleAnimation>();
   b->gameObject()->AddComponent<ButtonClickSoundEffect>();
   return b;
@@ -128,16 +127,16 @@ void WidgetShowcaseUIController::Build(engine::Canvas* canvas) {
   fade_->canvasGroup = panel->gameObject()->AddComponent<engine::CanvasGroup>();
   fade_->duration = 0.45f;
 
-  engine::Image* header =
-      engine::ui::CreatePanel(panel->transform(), "Header", kAccent, {kPanelSize.x, kHeaderHeight});
+  engine::Image* header = engine::ui::CreatePanel(panel->transform(), "Header", kUiAccent,
+                                                  {kPanelSize.x, kHeaderHeight});
   Place(header, {0.5f, 1}, {0, 0});
   header->raycastTarget = false;
   tint_ = header->gameObject()->AddComponent<UIAnimationImage>();
   tint_->image = header;
   tint_->startValue = kTeal;
-  tint_->endValue = kAccent;
+  tint_->endValue = kUiAccent;
   tint_->duration = 0.7f;
-  Place(Label(header->transform(), kTitle, 42, {400, kHeaderHeight}, kLabel, true), {0.5f, 0.5f},
+  Place(Label(header->transform(), kTitle, 42, {400, kHeaderHeight}, kUiLabel, true), {0.5f, 0.5f},
         {0, 0});
 
   BuildWidgets(panel->transform());
@@ -178,7 +177,7 @@ void WidgetShowcaseUIController::BuildWidgets(engine::Transform* panel) {
   engine::Image* off = engine::ui::CreatePanel(track->transform(), "Off", kMuted, {52, 48});
   Place(off, {0, 0.5f}, {6, 0});
   off->raycastTarget = false;
-  engine::Image* icon = engine::ui::CreateImage(panel, "VibrationIcon", kLabel, {60, 60});
+  engine::Image* icon = engine::ui::CreateImage(panel, "VibrationIcon", kUiLabel, {60, 60});
   Place(icon, {0, 1}, {206, -298});
   icon->raycastTarget = false;
   auto* sw = track->gameObject()->AddComponent<SimpleSwitch>();
@@ -203,7 +202,7 @@ void WidgetShowcaseUIController::BuildWidgets(engine::Transform* panel) {
   Place(Label(panel, "Livery", 22, {130, 30}), {1, 1}, {-90, -370});
 
   // Resume: the main action, with a light sweeping over it.
-  engine::Button* resume = PressButton(panel, kResumeLabel, {300, 92}, kAccent, 36);
+  engine::Button* resume = PressButton(panel, kResumeLabel, {300, 92}, kUiAccent, 36);
   Place(resume, {0.5f, 0}, {0, 28});
   auto sweep = NewLightSweepMaterial();
   resume->targetGraphic->material = sweep.get();
