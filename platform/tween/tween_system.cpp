@@ -19,6 +19,7 @@ constexpr float kEndEpsilon = 1e-5f;
 constexpr int kMaxLoopCallbacks = 64;
 constexpr int kMaxSequenceLoopsPerMove = 1000;
 constexpr uint32_t kNoSlot = ~0u;
+constexpr size_t kNoIndex = ~size_t{0};
 
 Quaternion ToQuat(const float* v) { return Quaternion(v[3], v[0], v[1], v[2]); }
 void FromQuat(const Quaternion& q, float* v) { v[0] = q.x, v[1] = q.y, v[2] = q.z, v[3] = q.w; }
@@ -99,18 +100,9 @@ void WriteTransform(Transform* t, Channel ch, uint8_t mask, const float* v) {
 
 // ---- registry -------------------------------------------------------------------------------
 
-TweenSystem& TweenSystem::Instance() {
-  static TweenSystem system;
-  return system;
-}
-
-TweenSystem& TweenSystem::Get() {
-  TweenSystem& s = Instance();
-  if (!s.registered_) {
-    Engine::AddSystem(&s);
-    s.registered_ = true;
-  }
-  return s;
+void TweenSystem::Register() {
+  Engine::AddSystem(this);
+  registered_ = true;
 }
 
 void TweenSystem::OnShutdown() {
@@ -118,32 +110,15 @@ void TweenSystem::OnShutdown() {
   registered_ = false;  // the engine forgets its systems; the next use registers again
 }
 
-uint32_t TweenSystem::Allocate(Kind kind, float duration) {
-  if (free_.empty() && busy_ == 0 && unlinked_.size() >= 256) Compact();
-  if (free_.empty()) {
-    const auto base = static_cast<uint32_t>(blocks_.size()) * kBlockSize;
-    blocks_.push_back(std::make_unique<Block>());
-    for (uint32_t i = kBlockSize; i-- > 0;) free_.push_back(base + i);
-  }
-  const uint32_t slot = free_.back();
-  free_.pop_back();
-  Hot& h = HotAt(slot);
-  // Reached after it was released: cleared now, so nothing carries over.
-  if (h.flags & kColdTouched) blocks_[slot >> kBlockShift]->cold[slot & kBlockMask].Reset();
-  const uint32_t generation = h.generation;
-  // Copied from one fresh record: cheaper than building a temporary each time.
-  static const Hot kFresh{};
-  h = kFresh;
-  h.generation = generation;
-  h.kind = kind;
-  h.duration = duration > 0 ? duration : 0;  // also NaN
-  h.ease = defaultEase;
-  h.flags =
-      kAlive | kPlaying | kAutoKill | (defaultIgnoreTimeScale ? uint32_t{kIgnoreTimeScale} : 0u);
-  active_.push_back(slot);
-  ++activeCount_;
-  return slot;
+void TweenSystem::Refill() {
+  if (busy_ == 0 && unlinked_.size() >= 256) Compact();
+  if (!free_.empty()) return;
+  const auto base = static_cast<uint32_t>(blocks_.size()) * kBlockSize;
+  blocks_.push_back(std::make_unique<Block>());
+  for (uint32_t i = kBlockSize; i-- > 0;) free_.push_back(base + i);
 }
+
+void TweenSystem::ResetCold(uint32_t slot) { blocks_[slot >> kBlockShift]->cold[slot & kBlockMask].Reset(); }
 
 Hot* TweenSystem::Find(const TweenHandle& handle) {
   if (handle.slot_ >= blocks_.size() * kBlockSize) return nullptr;
@@ -162,7 +137,10 @@ void TweenSystem::KillSlot(uint32_t slot, bool fireOnKill) {
   if (!(h.flags & kAlive)) return;
   h.flags &= ~(kAlive | kPlaying);
   ++h.generation;
-  if (!(h.flags & kNested)) --activeCount_;
+  if (!(h.flags & kNested)) {
+    --activeCount_;
+    ++unlisted_;
+  }
   if (h.kind == Kind::Sequence)
     for (const Element& e : ColdAt(slot).elements)
       if (e.slot != kNoSlot) KillSlot(e.slot, fireOnKill);
@@ -251,21 +229,92 @@ void TweenSystem::Clear() {
 
 void TweenSystem::OnTweens(float dt, float unscaledDt) {
   if (active_.empty()) return;
+  // The outermost step lists its survivors as it goes, so the list needs no second pass over the
+  // records afterwards, unless a callback killed or nested some other tween meanwhile: it may be
+  // one the step had already listed.
+  const bool listing = busy_ == 0;
+  const uint64_t unlistedBefore = unlisted_;
+  uint64_t droppedInOwnStep = 0;
+  size_t firstDropped = kNoIndex;
+  const size_t n = active_.size();
   {
     Busy busy(*this);
+    if (listing) kept_.clear();  // a step run by a callback during a step lists nothing
     // Tweens created by callbacks during this pass join at the end and wait for the next one.
-    const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
       const uint32_t slot = active_[i];
-      const Hot& h = HotAt(slot);
-      if ((h.flags & (kAlive | kPlaying | kNested | kComplete)) != (kAlive | kPlaying)) continue;
-      const float d = (h.flags & kIgnoreTimeScale) ? unscaledDt : dt;
-      if (!(d > 0)) continue;
-      if (StepFloat(slot, d)) continue;
-      Advance(slot, d);
+      Hot& h = HotAt(slot);
+      constexpr uint32_t kListed = kAlive | kNested;
+      if ((h.flags & kListed) == kAlive) {
+        if ((h.flags & (kPlaying | kComplete)) == kPlaying) {
+          const float d = (h.flags & kIgnoreTimeScale) ? unscaledDt : dt;
+          if (d > 0) {
+            if (EndFloatInFirstStep(slot, h, d)) {
+              if (firstDropped == kNoIndex) firstDropped = i;
+              continue;
+            }
+            if (!StepFloat(slot, d)) Advance(slot, d);
+          }
+        }
+        if ((h.flags & kListed) != kAlive) ++droppedInOwnStep;
+      }
+      if ((h.flags & kListed) == kAlive) {
+        if (listing && firstDropped != kNoIndex) kept_.push_back(slot);
+      } else if (firstDropped == kNoIndex) {
+        firstDropped = i;
+      }
     }
   }
-  if (busy_ == 0 && !unlinked_.empty()) Compact();
+  if (!listing) return;
+  if (unlisted_ - unlistedBefore != droppedInOwnStep) {
+    if (!unlinked_.empty()) Compact();
+    return;
+  }
+  // Nothing listed was unlisted behind the step's back: the survivors, then the tweens created
+  // during the step, are the whole list, and every released record is off it.
+  if (firstDropped != kNoIndex) {
+    kept_.insert(kept_.end(), active_.begin() + static_cast<std::ptrdiff_t>(n), active_.end());
+    active_.resize(firstDropped);
+    active_.insert(active_.end(), kept_.begin(), kept_.end());
+    kept_.clear();
+  }
+  free_.insert(free_.end(), unlinked_.begin(), unlinked_.end());
+  unlinked_.clear();
+}
+
+// A float tween without callbacks, delay or cold state whose first step is also its last (a
+// duration within one frame): started, ended and killed in one go, as the general path would.
+// Only the value and what a dead record keeps are written.
+inline bool TweenSystem::EndFloatInFirstStep(uint32_t slot, Hot& h, float dt) {
+  if (h.kind != Kind::FloatPointer ||
+      (h.flags & ~kIgnoreTimeScale) != (kAlive | kPlaying | kAutoKill) || h.life ||
+      h.delay != 0 || h.elapsedDelay != 0 || h.loops < 0)
+    return false;
+  const int loops = h.loops;
+  if (h.duration > 0) {
+    const float pos = h.position + dt;
+    if (!(pos >= h.duration - kEndEpsilon)) return false;
+    const int n = static_cast<int>((pos + kEndEpsilon) / h.duration);
+    if (h.completedLoops + n < loops) return false;
+  }
+  float* value = static_cast<float*>(h.pointer);
+  const float start = *value;
+  const int loop = std::max(0, loops - 1);
+  const float t = h.loopType == LoopType::Yoyo && (loop & 1) ? 0.0f : 1.0f;
+  float e;
+  if (h.ease == Ease::OutQuad)
+    e = t * (2.0f - t);
+  else if (h.ease == Ease::Linear)
+    e = t;
+  else
+    e = Eased(slot, h, t);
+  const float k = h.loopType == LoopType::Incremental ? e + static_cast<float>(loop) : e;
+  *value = start + (h.end[0] - start) * k;
+  h.flags = (h.flags | kStarted | kDelayDone | kComplete) & ~(kAlive | kPlaying);
+  ++h.generation;
+  --activeCount_;
+  unlinked_.push_back(slot);
+  return true;
 }
 
 // The common case without the general machinery: a started float tween with no callbacks or
@@ -776,6 +825,7 @@ bool TweenSystem::AddToSequence(uint32_t sequence, uint32_t child, float at, boo
   c.flags = (c.flags | kNested | kDelayDone) & ~kPlaying;
   c.parent = sequence;
   --activeCount_;
+  ++unlisted_;
   if (prepend) {
     ShiftSequence(sequence, length);
     at = 0;

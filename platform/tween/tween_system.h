@@ -131,15 +131,40 @@ struct Cold {
 class TweenSystem final : public System {
  public:
   // The manager; registers it with the engine if it is not yet.
-  static TweenSystem& Get();
+  static TweenSystem& Get() {
+    TweenSystem& s = Instance();
+    if (!s.registered_) s.Register();
+    return s;
+  }
   // The manager without registering (for handle queries).
-  static TweenSystem& Instance();
+  static TweenSystem& Instance() {
+    static TweenSystem system;
+    return system;
+  }
 
   void OnTweens(float dt, float unscaledDt) override;
   void OnShutdown() override;
 
   // New top-level record, playing, with the current defaults.
-  uint32_t Allocate(tween_detail::Kind kind, float duration);
+  uint32_t Allocate(tween_detail::Kind kind, float duration) {
+    if (free_.empty()) Refill();
+    const uint32_t slot = free_.back();
+    free_.pop_back();
+    tween_detail::Hot& h = HotAt(slot);
+    // Reached after it was released: cleared now, so nothing carries over.
+    if (h.flags & tween_detail::kColdTouched) ResetCold(slot);
+    const uint32_t generation = h.generation;
+    h = kFresh;
+    h.generation = generation;
+    h.kind = kind;
+    h.duration = duration > 0 ? duration : 0;  // also NaN
+    h.ease = defaultEase;
+    h.flags = tween_detail::kAlive | tween_detail::kPlaying | tween_detail::kAutoKill |
+              (defaultIgnoreTimeScale ? uint32_t{tween_detail::kIgnoreTimeScale} : 0u);
+    active_.push_back(slot);
+    ++activeCount_;
+    return slot;
+  }
   template <class H = Tween>
   H MakeHandle(uint32_t slot) const {
     return H(slot, HotAt(slot).generation);
@@ -196,7 +221,15 @@ class TweenSystem final : public System {
     tween_detail::Cold cold[kBlockSize];
   };
 
+  // Copied from one fresh record: cheaper than building a temporary each time.
+  static inline const tween_detail::Hot kFresh{};
+
+  void Register();
+  // More free records: the released ones off the list, else a new block.
+  void Refill();
+  void ResetCold(uint32_t slot);
   bool StepFloat(uint32_t slot, float dt);
+  bool EndFloatInFirstStep(uint32_t slot, tween_detail::Hot& h, float dt);
   void Advance(uint32_t slot, float dt);
   bool Startup(uint32_t slot, bool fire);
   bool Render(uint32_t slot, int completed, float position, bool complete, bool fire);
@@ -225,6 +258,8 @@ class TweenSystem final : public System {
   std::vector<uint32_t> dead_;  // killed, cold part not yet released
   std::vector<uint32_t> deadScratch_;
   std::vector<uint32_t> unlinked_;  // released, still listed in active_ until compacted
+  std::vector<uint32_t> kept_;      // the step's survivors after its first dropped slot
+  uint64_t unlisted_ = 0;           // top-level tweens killed or nested, ever
   std::vector<tween_detail::CallbackPtr> retired_;
   int busy_ = 0;
   int activeCount_ = 0;
