@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,75 @@ TEST_F(TweenTest, DurationZeroCompletesInTheNextFramesTweenStep) {
   EXPECT_EQ(completedInFrame, 1);
   EXPECT_EQ(x, 5.0f);
   EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(TweenTest, TweensEndingInTheirFirstStepMatchOnesWithCallbacks) {
+  // A plain float tween over within a frame takes a short way; one with a callback takes the
+  // general one. Both must land on the same value, bit for bit.
+  struct Case {
+    float duration;
+    int loops;
+    LoopType type;
+    Ease ease;
+    float overshoot;
+    float expected;  // from 2 towards 10
+  };
+  const Case cases[] = {
+      {0.0f, 1, LoopType::Restart, Ease::OutQuad, kEaseDefault, 10.0f},
+      {0.01f, 1, LoopType::Restart, Ease::Linear, kEaseDefault, 10.0f},
+      {kFrame, 1, LoopType::Restart, Ease::OutQuad, kEaseDefault, 10.0f},
+      {0.005f, 2, LoopType::Yoyo, Ease::InCubic, kEaseDefault, 2.0f},
+      {0.005f, 3, LoopType::Yoyo, Ease::OutBack, 3.0f, 10.0f},
+      {0.004f, 3, LoopType::Incremental, Ease::Linear, kEaseDefault, 26.0f},
+      {0.0f, 4, LoopType::Incremental, Ease::OutQuad, kEaseDefault, 34.0f},
+      {0.004f, 5, LoopType::Restart, Ease::Linear, kEaseDefault, -1},  // needs a second frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.duration << " x" << c.loops << " "
+                                    << static_cast<int>(c.type) << " " << EaseName(c.ease));
+    float plain = 2, called = 2;
+    int completes = 0;
+    auto make = [&](float* v) {
+      return Tweens::To(v, 10.0f, c.duration).SetLoops(c.loops, c.type).SetEase(c.ease, c.overshoot);
+    };
+    Tween a = make(&plain);
+    Tween b = make(&called).OnComplete([&] { ++completes; });
+    Engine::RunFrames(1);
+    EXPECT_EQ(plain, called);
+    EXPECT_EQ(a.IsActive(), b.IsActive());
+    if (c.expected >= 0) {
+      EXPECT_NEAR(plain, c.expected, 1e-4f);
+      EXPECT_FALSE(a.IsActive());
+      EXPECT_EQ(completes, 1);
+    } else {
+      EXPECT_TRUE(a.IsActive());
+      Engine::RunFrames(1);
+      EXPECT_EQ(plain, 10.0f);
+      EXPECT_EQ(plain, called);
+      EXPECT_FALSE(a.IsActive());
+    }
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+  }
+
+  // Only time that reaches the tween ends it; its dead handle does not reach the next tenant.
+  Time::SetTimeScale(0);
+  float frozen = 0, unscaled = 0, next = 0;
+  Tween f = Tweens::To(&frozen, 1.0f, 0.0f);
+  Tween u = Tweens::To(&unscaled, 1.0f, 0.0f).SetUpdate(true);
+  Engine::RunFrames(1);
+  EXPECT_EQ(frozen, 0.0f);
+  EXPECT_TRUE(f.IsActive());
+  EXPECT_EQ(unscaled, 1.0f);
+  EXPECT_FALSE(u.IsActive());
+  Time::SetTimeScale(1);
+  Tween n = Tweens::To(&next, 1.0f, 1.0f);
+  u.Kill(true);
+  u.Pause();
+  EXPECT_TRUE(n.IsPlaying());
+  Engine::RunFrames(1);
+  EXPECT_EQ(frozen, 1.0f);
+  EXPECT_GT(next, 0.0f);
+  EXPECT_LT(next, 1.0f);
 }
 
 TEST_F(TweenTest, CompleteJumpsToTheEndAndKeepsUnkilledTweens) {
@@ -709,6 +779,70 @@ TEST_F(TweenTest, CallbacksMayKillEverythingAndReplaceThemselves) {
   Engine::RunFrames(20);
   EXPECT_FALSE(s.IsActive());
   EXPECT_EQ(x, 1.0f);
+}
+
+TEST_F(TweenTest, TweensUnlistedBehindTheStepsBackAreNotListedTwiceWhenReused) {
+  // The step lists its survivors as it goes; a tween killed by someone else meanwhile may already
+  // be listed. Its record must not be handed out again while it still is, or the tween given it
+  // next would step twice a frame.
+  struct KillOnRelease {
+    Tween victim;
+    ~KillOnRelease() { victim.Kill(); }
+  };
+  enum class Way { LaterUpdate, LaterComplete, EarlierUpdate, CaptureReleased, Between, Nested };
+  for (Way way : {Way::LaterUpdate, Way::LaterComplete, Way::EarlierUpdate, Way::CaptureReleased,
+                  Way::Between, Way::Nested}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    Engine::Shutdown();
+    Engine::Init();
+    float v = 0, w = 0, other = 0, done = 0;
+    Tween victim;
+    bool fired = false;
+    auto once = [&](auto f) {
+      return [&fired, f] {
+        if (!fired) (fired = true, f());
+      };
+    };
+    if (way == Way::EarlierUpdate) {
+      Tweens::To(&other, 1.0f, 1.0f).OnUpdate(once([&] { victim.Kill(); }));
+    }
+    victim = Tweens::To(&v, 1.0f, 1.0f);
+    if (way == Way::Nested) victim.Pause();
+    Tweens::To(&done, 1.0f, 0.0f);  // ends in its own step, so the list has a gap
+    Tween plain = Tweens::To(&w, 1.0f, 1.0f);
+    switch (way) {
+      case Way::LaterUpdate:
+        Tweens::To(&other, 1.0f, 1.0f).OnUpdate(once([&] { victim.Kill(); }));
+        break;
+      case Way::LaterComplete:
+        Tweens::To(&other, 1.0f, 0.0f).OnComplete([&] { victim.Kill(); });
+        break;
+      case Way::CaptureReleased: {
+        auto guard = std::make_shared<KillOnRelease>();
+        guard->victim = victim;
+        Tweens::To(&other, 1.0f, 0.0f).OnComplete([guard] {});
+        break;
+      }
+      case Way::Nested:
+        Tweens::To(&other, 1.0f, 1.0f).OnUpdate(once([&] { Tweens::Sequence().Append(victim); }));
+        break;
+      case Way::Between:
+      case Way::EarlierUpdate:
+        break;
+    }
+    Engine::RunFrames(1);
+    if (way == Way::Between) victim.Kill();
+    EXPECT_EQ(victim.IsActive(), way == Way::Nested);
+    const int before = Tweens::ActiveCount();
+
+    std::vector<float> fresh(40, 0.0f);
+    for (float& f : fresh) Tweens::To(&f, 1.0f, 1.0f).SetEase(Ease::Linear);
+    Engine::RunFrames(6);
+    for (float f : fresh) EXPECT_NEAR(f, 6 * kFrame, 1e-4f);
+    EXPECT_EQ(Tweens::ActiveCount(), before + 40);
+    EXPECT_TRUE(plain.IsActive());
+    EXPECT_GT(w, 0.0f);
+  }
 }
 
 // ---- engine life ------------------------------------------------------------------------------
