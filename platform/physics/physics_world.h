@@ -50,6 +50,7 @@ struct btOverlapFilterCallback;
 namespace engine {
 
 class Collider;
+class MeshRayBatch;
 class Rigidbody;
 
 class PhysicsWorld : public System, private Transform::ChangeWatcher {
@@ -104,8 +105,9 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   };
   bool Accepts(const Collider* collider, const QueryFilter& filter) const;
 
+  // A batch (mesh_ray_batch.h) lets rays cast from one small region share their mesh search.
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-               const QueryFilter& filter, RaycastHit* hit);
+               const QueryFilter& filter, RaycastHit* hit, MeshRayBatch* batch = nullptr);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                      float maxDistance, const QueryFilter& filter);
   // Sweeps a convex shape; colliders it overlaps at `from` are skipped when skipInitial.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/exact_raycast.h"
+#include "platform/physics/mesh_ray_batch.h"
 #include "platform/physics/physics_world_internal.h"
 
 namespace engine {
@@ -79,6 +80,8 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
   std::vector<Found> found;  // every collider's nearest hit (all)
   Found best{};              // the nearest hit (not all): no allocation per ray
   bool hasBest = false;
+  MeshRayBatch* batch = nullptr;  // serves triangle meshes when set
+  btVector3 to;
 
   RayCollector(const PhysicsWorld* world, const QueryFilter* filter, bool collectAll,
                const btVector3& origin, const btVector3& unitDir, float rayLength)
@@ -108,7 +111,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
       }
       return rest;
     }
-    if (!HasExactRaycast(*s)) return true;
+    if (!HasExactRaycast(*s)) return !(batch && batch->RayTest(from, to, *o, *this));
     Collider* c = w->ColliderOf(o, -1);
     if (c && w->Accepts(c, *f)) TestShape(c, *s, o->getWorldTransform());
     return false;
@@ -152,7 +155,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
 };
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                           const QueryFilter& filter, RaycastHit* hit) {
+                           const QueryFilter& filter, RaycastHit* hit, MeshRayBatch* batch) {
   if (tornDown_) return false;
   if (!inStep_) Flush();
   float len = glm::length(direction);
@@ -163,6 +166,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   if (length <= 0) return false;
   btVector3 to = ToBt(origin + dir * length);
   RayCollector cb(this, &filter, false, from, ToBt(dir), length);
+  cb.batch = batch;
+  cb.to = to;
   bt_->world->rayTest(from, to, cb);
   if (!cb.hasBest) return false;
   if (hit) {

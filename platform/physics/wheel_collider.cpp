@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion_math.h"
+#include "platform/physics/mesh_ray_batch.h"
 #include "platform/physics/physics_world_internal.h"
 #include "platform/physics/rigidbody.h"
 
@@ -23,6 +25,8 @@ constexpr int kSolverIterations = 4;
 // A sweep ends the solve once no row's impulses moved by more than this share of the largest.
 constexpr float kSettledShare = 1e-3f;
 constexpr int kRootIterations = 6;
+// Around the box of a group's rays, so rounding never puts a ray's end outside it (m).
+constexpr float kRegionSlack = 0.01f;
 
 float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 
@@ -147,6 +151,12 @@ struct WheelStepper {
   std::unordered_map<const Rigidbody*, GroupOf> groupOf;
   uint64_t stepCount = 0;
   std::vector<Work> work;
+  struct Ray {
+    Vector3 origin, up;
+    float length;
+  };
+  std::vector<Ray> rays;
+  MeshRayBatch batch;
   std::vector<double> xs, zs;
   PhysicsWorld* world = nullptr;
   int callbackId = -1;
@@ -287,15 +297,35 @@ struct WheelStepper {
     const float gravity = glm::length(world->gravity());
 
     work.clear();
+    // Every wheel's ray first: the group's rays share one search of the meshes around them.
+    rays.clear();
+    Vector3 regionMin(std::numeric_limits<float>::max()), regionMax = -regionMin;
+    for (WheelCollider* wheel : g.wheels) {
+      Ray& r = rays.emplace_back();
+      Transform* t = wheel->transform();
+      r.origin = t->TransformPoint(wheel->center);
+      r.up = SafeNormalize(t->up());
+      r.length = std::max(0.0f, wheel->suspensionDistance) + std::max(0.0f, wheel->radius);
+      const Vector3 end = r.origin - r.up * r.length;
+      regionMin = glm::min(regionMin, glm::min(r.origin, end));
+      regionMax = glm::max(regionMax, glm::max(r.origin, end));
+    }
+    const Vector3 slack(kRegionSlack);
+    if (rays.size() > 1)
+      batch.Begin(regionMin - slack, regionMax + slack);
+    else
+      batch.End();
     int maskLayer = -1;
     uint32_t mask = 0;
     Vector3 suspensionImpulse(0), suspensionAngular(0);
-    for (WheelCollider* wheel : g.wheels) {
+    for (size_t i = 0; i < g.wheels.size(); ++i) {
+      WheelCollider* wheel = g.wheels[i];
+      const Ray& r = rays[i];
       Work k{};
       k.wheel = wheel;
       Transform* t = wheel->transform();
-      Vector3 origin = t->TransformPoint(wheel->center);
-      k.up = SafeNormalize(t->up());
+      const Vector3 origin = r.origin;
+      k.up = r.up;
       Quaternion steer = Quat::AngleAxis(wheel->steerAngle, k.up);
       k.forward = steer * SafeNormalize(t->forward());
       k.right = steer * SafeNormalize(t->right());
@@ -314,7 +344,7 @@ struct WheelStepper {
       filter.ignoreBody = body;
       RaycastHit hit;
       k.grounded = radius > 0 && inertia > 1e-6f &&
-                   world->Raycast(origin, -k.up, travelMax + radius, filter, &hit);
+                   world->Raycast(origin, -k.up, travelMax + radius, filter, &hit, &batch);
       if (!k.grounded) {
         wheel->grounded_ = false;
         wheel->hit_ = WheelHit{};
@@ -352,6 +382,7 @@ struct WheelStepper {
       k.rim = wheel->spin_ * radius;
       work.push_back(k);
     }
+    batch.End();
     if (work.empty()) return;
 
     // The velocity the body would end the step with before tyre forces.

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/mesh_ray_batch.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -336,6 +339,185 @@ TEST_P(WheelTest, EveryCarsWheelsShareOutThatCarsMassAlone) {
       EXPECT_EQ(w->attachedBody(), e.car->body);
     }
   EXPECT_NEAR(late.body->position().y, RestHeight(*late.wheels[0]), 0.01f);
+}
+
+// ---- rays of one car, batched -----------------------------------------------------------------
+
+// A grid of 1 m cells over [x0, x0 + cells] x [z0, z0 + cells], its height h(x, z).
+GameObject* GridMesh(const std::string& name, float x0, float z0, int cells,
+                     const std::function<float(float, float)>& h) {
+  auto mesh = std::make_shared<MeshData>();
+  for (int i = 0; i <= cells; ++i)
+    for (int j = 0; j <= cells; ++j) {
+      float x = x0 + static_cast<float>(i), z = z0 + static_cast<float>(j);
+      mesh->vertices.push_back({x, h(x, z), z});
+    }
+  for (int i = 0; i < cells; ++i)
+    for (int j = 0; j < cells; ++j) {
+      int a = i * (cells + 1) + j, b = a + cells + 1;
+      mesh->triangles.insert(mesh->triangles.end(), {a, a + 1, b, b, a + 1, b + 1});
+    }
+  GameObject* go = GameObject::Create(name);
+  go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+  return go;
+}
+
+float Bumps(float x, float z) { return 0.3f * std::sin(x * 0.9f) * std::cos(z * 0.7f); }
+
+struct WheelRay {
+  Vector3 origin, direction;
+  float length;
+};
+
+// A car's worth of rays around (x, z): a grid of origins 0.8 m up, straight down and leaning,
+// many of them through the mesh's vertices and edges, where triangles tie.
+std::vector<WheelRay> CarRays(float x, float z) {
+  std::vector<WheelRay> rays;
+  for (float dx = -1.2f; dx <= 1.2f; dx += 0.4f)
+    for (float dz = -1.8f; dz <= 1.8f; dz += 0.45f)
+      for (Vector3 d : {Vector3(0, -1, 0), Vector3(0.15f, -1, -0.1f)})
+        rays.push_back({{x + dx, Bumps(x + dx, z + dz) + 0.8f, z + dz}, d, 1.4f});
+  // Exactly over grid vertices and cell diagonals.
+  for (float v : {0.0f, 1.0f, 0.5f})
+    rays.push_back({{std::round(x) + v, 1.2f, std::round(z) + v}, {0, -1, 0}, 2});
+  return rays;
+}
+
+// Whether every ray gives, batched, bit for bit the hit it gives alone; `served` counts the
+// triangles the batch gathered (so the batch did the work).
+void ExpectBatchedHitsMatch(const std::vector<WheelRay>& rays, const PhysicsWorld::QueryFilter& f,
+                            const std::string& label) {
+  PhysicsWorld* world = PhysicsWorld::Get();
+  Vector3 mn(1e9f), mx(-1e9f);
+  for (const WheelRay& r : rays) {
+    Vector3 end = r.origin + glm::normalize(r.direction) * r.length;
+    mn = glm::min(mn, glm::min(r.origin, end));
+    mx = glm::max(mx, glm::max(r.origin, end));
+  }
+  MeshRayBatch batch;
+  batch.Begin(mn - Vector3(0.01f), mx + Vector3(0.01f));
+  // One ray from far outside the region: it must go the usual way, not miss.
+  std::vector<WheelRay> all = rays;
+  all.push_back({{mx.x + 5, 1.5f, mx.z + 5}, {0, -1, 0}, 3});
+  int hits = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const WheelRay& r = all[i];
+    RaycastHit alone, batched;
+    bool a = world->Raycast(r.origin, r.direction, r.length, f, &alone);
+    bool b = world->Raycast(r.origin, r.direction, r.length, f, &batched, &batch);
+    ASSERT_EQ(a, b) << label << " ray " << i;
+    if (!a) continue;
+    ++hits;
+    EXPECT_EQ(batched.collider, alone.collider) << label << " ray " << i;
+    EXPECT_EQ(batched.triangleIndex, alone.triangleIndex) << label << " ray " << i;
+    EXPECT_EQ(batched.distance, alone.distance) << label << " ray " << i;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(batched.point[k], alone.point[k]) << label << " ray " << i;
+      EXPECT_EQ(batched.normal[k], alone.normal[k]) << label << " ray " << i;
+    }
+  }
+  EXPECT_GT(hits, static_cast<int>(rays.size()) / 2) << label;
+  EXPECT_GT(batch.gatheredTriangles(), 0u) << label;
+}
+
+class WheelRayBatchTest : public physics_rig::PhysicsTest {};
+
+TEST_F(WheelRayBatchTest, BatchedRaysHitExactlyWhatSingleRaysHit) {
+  struct Scene {
+    const char* name;
+    std::function<void()> build;
+    Vector3 at;  // the car's place
+    uint32_t mask;
+  };
+  const Scene scenes[] = {
+      {"bumpy track",
+       [] { GridMesh("track", -10, -10, 20, Bumps); },
+       {0.3f, 0, 0.2f},
+       LayerMask::kDefaultRaycastLayers},
+      // Two tracks meet under the car, and overlap along one strip, where their triangles tie.
+      {"seam between two meshes",
+       [] {
+         GridMesh("left", -10, -10, 10, Bumps);
+         GridMesh("right", -1, -10, 11, Bumps);
+       },
+       {0, 0, -5},
+       LayerMask::kDefaultRaycastLayers},
+      {"props on the track",
+       [] {
+         GridMesh("track", -10, -10, 20, Bumps);
+         physics_rig::Box("crate", {0.6f, 0.25f, 0.4f}, {0.5f, 0.6f, 0.5f});
+         GameObject* ball = GameObject::Create("ball");
+         ball->transform()->SetPosition({-0.7f, 0.2f, -1});
+         ball->AddComponent<SphereCollider>();
+         GameObject* rock = GameObject::Create("rock");
+         rock->transform()->SetPosition({0.2f, 0, 1.3f});
+         auto hull = std::make_shared<MeshData>();
+         hull->vertices = {{-0.4f, 0, -0.4f}, {0.4f, 0, -0.4f}, {0, 0, 0.4f}, {0, 0.5f, 0}};
+         hull->triangles = {0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0};
+         auto* mc = rock->AddComponent<MeshCollider>();
+         mc->SetSharedMesh(hull);
+         mc->SetConvex(true);
+       },
+       {0, 0, 0},
+       LayerMask::kDefaultRaycastLayers},
+      // A turned, tilted and shifted track, and a second one above it that the mask leaves out.
+      {"turned track under a masked one",
+       [] {
+         GameObject* t = GridMesh("track", -10, -10, 20, Bumps);
+         t->transform()->SetPositionAndRotation({0.37f, -0.05f, 0.21f}, Quat::Euler(4, 31, -3));
+         GameObject* above = GridMesh("above", -10, -10, 20, Bumps);
+         above->transform()->SetPosition({0, 0.3f, 0});
+         above->SetLayer(5);
+       },
+       {0.1f, 0, 0.4f},
+       LayerMask::kDefaultRaycastLayers & ~(1u << 5)},
+  };
+  for (const Scene& scene : scenes) {
+    scene.build();
+    Step();
+    PhysicsWorld::QueryFilter f;
+    f.layerMask = scene.mask;
+    ExpectBatchedHitsMatch(CarRays(scene.at.x, scene.at.z), f, scene.name);
+    Engine::Shutdown();
+    SetUp();
+  }
+}
+
+// Nothing is kept from one batch to the next: a track moved between them is met where it is now.
+TEST_F(WheelRayBatchTest, ATrackMovedBetweenBatchesIsMetWhereItIsNow) {
+  GameObject* track = GridMesh("track", -10, -10, 20, Bumps);
+  Step();
+  PhysicsWorld::QueryFilter f;
+  ExpectBatchedHitsMatch(CarRays(0, 0), f, "before");
+  track->transform()->SetPositionAndRotation({0.5f, 0.2f, -0.3f}, Quat::Euler(0, 20, 2));
+  ExpectBatchedHitsMatch(CarRays(0, 0), f, "moved");
+}
+
+// A car driving across the join of two tracks rests on one, then the other, without a bump.
+TEST_P(WheelTest, ACarCrossesTheSeamBetweenTwoTracks) {
+  auto flat = [](float, float) { return 0.0f; };
+  GameObject* near = GridMesh("near", -10, -20, 20, flat);
+  GameObject* far = GridMesh("far", -10, 0, 20, flat);
+  Car car = MakeCar({0, 0.6f, -4});
+  Run(1);
+  car.Motor(400);
+  bool onNear = false, onBoth = false, onFar = false;
+  float lowest = 1e9f, highest = -1e9f;
+  for (int frame = 0; frame < static_cast<int>(6 / dt()) && !onFar; ++frame) {
+    Engine::RunFrames(1);
+    WheelHit front, rear;
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(front));
+    ASSERT_TRUE(car.wheels[2]->GetGroundHit(rear));
+    Collider* n = near->GetComponent<MeshCollider>();
+    Collider* fa = far->GetComponent<MeshCollider>();
+    onNear = onNear || (front.collider == n && rear.collider == n);
+    onBoth = onBoth || (front.collider == fa && rear.collider == n);
+    onFar = front.collider == fa && rear.collider == fa;
+    lowest = std::min(lowest, car.body->position().y);
+    highest = std::max(highest, car.body->position().y);
+  }
+  EXPECT_TRUE(onNear && onBoth && onFar);
+  EXPECT_LT(highest - lowest, 0.02f);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Rays cast together from one small region of the world (a car's wheels, every step). Each
+// triangle mesh they meet is searched once for the whole region, and every ray then tests only
+// the triangles found there. A ray still sees exactly what Bullet's own walk of the mesh would
+// show it: the same triangles (a leaf counts when the ray's own quantized box and slab test pass,
+// as in the walk), in the same order, through Bullet's own triangle test, with the same hit
+// fraction carried in and out. So a batched ray's hit is the hit of the same ray cast alone.
+//
+// Only plain objects whose shape is a quantized btBvhTriangleMeshShape are served; everything
+// else, and any ray leaving the region, goes through Bullet as usual. Nothing is kept from one
+// Begin to the next: the world may move between them.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "platform/math/types.h"
+
+namespace engine {
+
+class MeshRayBatch {
+ public:
+  // A new region (world space) that the coming rays lie in; what was gathered before is dropped.
+  void Begin(const Vector3& regionMin, const Vector3& regionMax);
+  void End() { active_ = false; }
+  bool active() const { return active_; }
+
+  // Bullet's ray test of one collision object, for the ray from -> to (world space): when the
+  // object is a triangle mesh this batch serves and the ray lies inside the region, reports the
+  // hits to `result` as Bullet's test would and returns true; otherwise does nothing and returns
+  // false.
+  bool RayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+               btCollisionWorld::RayResultCallback& result);
+
+  // Triangles gathered since Begin, over all meshes (tests and benchmarks read it).
+  size_t gatheredTriangles() const { return leaves_.size(); }
+
+ private:
+  // One leaf of the mesh's tree near the region: its quantized box and its triangle as the
+  // mesh's own walk would read it.
+  struct Leaf {
+    unsigned short qmin[3];
+    unsigned short qmax[3];
+    int part;
+    int triangle;
+    btVector3 v[3];
+  };
+  struct Gathered {
+    const btCollisionObject* object;
+    const btCollisionShape* shape;
+    size_t first, count;
+  };
+
+  const Gathered& Gather(const btCollisionObject& object, const btBvhTriangleMeshShape& mesh);
+
+  btVector3 min_{0, 0, 0}, max_{0, 0, 0};
+  bool active_ = false;
+  std::vector<Gathered> gathered_;
+  std::vector<Leaf> leaves_;
+};
+
+}  // namespace engine
