@@ -248,7 +248,7 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   bool queriesHitTriggers_ = true;
   uint32_t layerMatrix_[32];
   std::unordered_set<uint64_t> ignoredPairs_;  // instance id pairs
-  std::unordered_map<uint64_t, std::unique_ptr<PairState>> pairs_;
+  std::vector<PairState> pairs_;               // in key order
 
   struct Entry {
     int id;

@@ -3,7 +3,6 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "platform/physics/physics_world_internal.h"
 
@@ -29,7 +28,8 @@ bool PhysicsWorld::Callbacks::ContactAdded(btManifoldPoint& cp, const btCollisio
 
   Collider* c0 = w->ColliderOf(w0);
   Collider* c1 = w->ColliderOf(w1);
-  PhysicMaterial fallback;
+  // One for the process: a material per added point would cost an object each.
+  static const PhysicMaterial fallback;
   const PhysicMaterial* m0 = c0 && c0->sharedMaterial() ? c0->sharedMaterial().get() : &fallback;
   const PhysicMaterial* m1 = c1 && c1->sharedMaterial() ? c1->sharedMaterial().get() : &fallback;
   cp.m_combinedFriction = PhysicMaterial::Combine(m0->dynamicFriction, m0->frictionCombine,
@@ -48,7 +48,7 @@ Vector3 PhysicsWorld::PreStepVelocity(const Collider* c) const {
 
 void PhysicsWorld::DropPairsOf(const Collider* c) {
   if (pairs_.empty()) return;
-  std::erase_if(pairs_, [c](const auto& kv) { return kv.second->a == c || kv.second->b == c; });
+  std::erase_if(pairs_, [c](const PairState& p) { return p.a == c || p.b == c; });
 }
 
 bool PhysicsWorld::StillThere(const Collider* c, int slot) const {
@@ -59,9 +59,21 @@ bool PhysicsWorld::StillThere(const Collider* c, int slot) const {
 template <class F>
 void PhysicsWorld::Deliver(Collider* self, int slot, F&& call) {
   // Raw pointers, re-checked before every call: a callback may destroy or disable anything.
+  struct Level {
+    ContactBuffers& buffers;
+    std::vector<Component*>& comps;
+    explicit Level(ContactBuffers& b)
+        : buffers(b),
+          comps(b.deliveryDepth < b.componentLists.size() ? b.componentLists[b.deliveryDepth]
+                                                          : b.componentLists.emplace_back()) {
+      ++buffers.deliveryDepth;
+    }
+    ~Level() { --buffers.deliveryDepth; }
+  };
   auto deliverTo = [&](GameObject* go) {
-    std::vector<Component*> comps;
-    comps.reserve(go->components().size());
+    Level level(*contacts_);
+    std::vector<Component*>& comps = level.comps;
+    comps.clear();
     for (auto& c : go->components()) comps.push_back(c.get());
     for (size_t i = 0; i < comps.size(); ++i) {
       if (!StillThere(self, slot)) return;
@@ -127,9 +139,13 @@ void PhysicsWorld::CollectAndDispatch() {
   std::stable_sort(points.begin(), points.end(),
                    [](const PointRecord& x, const PointRecord& y) { return x.key < y.key; });
 
-  // Pairs in touch now, in key order; pairs_ becomes this set.
-  std::unordered_map<uint64_t, std::unique_ptr<PairState>> next;
-  next.reserve(pairs_.size() + 8);
+  // Pairs in touch now, in key order, merged with the last step's (also in key order); pairs_
+  // becomes this set.
+  std::vector<PairState>& next = contacts_->nextPairs;
+  std::vector<PairState>& gone = contacts_->gonePairs;
+  next.clear();
+  gone.clear();
+  size_t old = 0;
   for (size_t i = 0; i < points.size();) {
     size_t end = i;
     Vector3 impulse(0);
@@ -138,29 +154,21 @@ void PhysicsWorld::CollectAndDispatch() {
       ++end;
     }
     const PointRecord& r = points[i];
-    auto old = pairs_.find(r.key);
-    bool known = old != pairs_.end();
+    while (old < pairs_.size() && pairs_[old].key < r.key) gone.push_back(pairs_[old++]);
+    bool known = old < pairs_.size() && pairs_[old].key == r.key;
     events.push_back({known ? Phase::Stay : Phase::Enter, r.trigger, r.a, r.b, r.a->slot_,
                       r.b->slot_, i, r.trigger ? 0 : end - i, impulse});
-    if (known) {
-      next.emplace(r.key, std::move(old->second));
-      pairs_.erase(old);
-    } else {
-      next.emplace(r.key, std::make_unique<PairState>(PairState{r.a, r.b, r.trigger}));
-    }
+    if (known)
+      next.push_back(pairs_[old++]);
+    else
+      next.push_back(PairState{r.key, r.a, r.b, r.trigger});
     i = end;
   }
-  if (!pairs_.empty()) {
-    std::vector<uint64_t> gone;
-    for (auto& [key, state] : pairs_) gone.push_back(key);
-    std::sort(gone.begin(), gone.end());
-    for (uint64_t key : gone) {
-      const PairState& st = *pairs_[key];
-      events.push_back(
-          {Phase::Exit, st.trigger, st.a, st.b, st.a->slot_, st.b->slot_, 0, 0, Vector3(0)});
-    }
-  }
-  pairs_ = std::move(next);
+  while (old < pairs_.size()) gone.push_back(pairs_[old++]);
+  for (const PairState& st : gone)
+    events.push_back(
+        {Phase::Exit, st.trigger, st.a, st.b, st.a->slot_, st.b->slot_, 0, 0, Vector3(0)});
+  pairs_.swap(next);
 
   for (size_t k = 0; k < events.size(); ++k) {
     PendingEvent e = events[k];

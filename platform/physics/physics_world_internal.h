@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -76,6 +77,7 @@ struct PhysicsWorld::Backend {
 
 // A pair in touch after the last step; a is the collider with the lower instance id.
 struct PhysicsWorld::PairState {
+  uint64_t key = 0;
   Collider* a = nullptr;
   Collider* b = nullptr;
   bool trigger = false;
@@ -121,7 +123,11 @@ struct PhysicsWorld::ContactBuffers {
 
   std::vector<PointRecord> points;
   std::vector<PendingEvent> events;
+  std::vector<PairState> nextPairs, gonePairs;
   Collision forA, forB;
+  // A component list per nesting level of delivery (a callback may step the world again).
+  std::deque<std::vector<Component*>> componentLists;
+  size_t deliveryDepth = 0;
 };
 
 }  // namespace engine

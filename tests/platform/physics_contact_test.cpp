@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/platform/physics_rig.h"
 
 using namespace engine;
@@ -182,6 +184,65 @@ TEST_F(PhysicsContactTest, TriggerRaisesEnterEveryStayAndExit) {
   EXPECT_EQ(ballLog->First("TriggerEnter")->other, zone->GetComponent<Collider>());
   // A trigger does not push.
   EXPECT_NEAR(ball->GetComponent<Rigidbody>()->velocity().x, 5, 1e-4f);
+}
+
+// Events of one kind from one other collider, in order.
+std::vector<int64_t> FramesOf(const Recorder& log, const std::string& kind, const Collider* other) {
+  std::vector<int64_t> frames;
+  for (const physics_rig::Event& e : log.events)
+    if (e.kind == kind && e.other == other) frames.push_back(e.frame);
+  return frames;
+}
+
+TEST_F(PhysicsContactTest, EachPairKeepsItsOwnEnterStayAndExitWhileOthersComeAndGo) {
+  // Four zones in a row; a runner crosses them all, a sitter rests across the middle two until
+  // it is taken away while the runner is in the last. Pairs come and go before, between and
+  // after pairs that stay.
+  std::vector<Recorder*> logs;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* zone = Box(Named("zone", i), {3.0f * static_cast<float>(i), 10, 0}, {2, 2, 2});
+    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    logs.push_back(zone->AddComponent<Recorder>());
+  }
+  GameObject* runner = Ball("runner", {-3, 10, -0.5f}, 0.4f);
+  Body(runner)->SetVelocity({5, 0, 0});
+  GameObject* sitter = Ball("sitter", {4.5f, 10, 0.7f}, 0.7f);
+  Body(sitter);
+  const Collider* run = runner->GetComponent<Collider>();
+  const Collider* sit = sitter->GetComponent<Collider>();
+  for (int step = 1; step <= 160; ++step) {
+    if (step == 118) sitter->transform()->SetPosition({4.5f, 30, 0.7f});
+    Step();
+  }
+
+  int64_t lastEnter = 0;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Recorder& log = *logs[static_cast<size_t>(i)];
+    std::vector<int64_t> enter = FramesOf(log, "TriggerEnter", run);
+    std::vector<int64_t> stay = FramesOf(log, "TriggerStay", run);
+    std::vector<int64_t> exit = FramesOf(log, "TriggerExit", run);
+    ASSERT_EQ(enter.size(), 1u);
+    ASSERT_EQ(exit.size(), 1u);
+    EXPECT_GT(enter[0], lastEnter);
+    lastEnter = enter[0];
+    // Stays on every step in between, and only then.
+    ASSERT_EQ(static_cast<int64_t>(stay.size()), exit[0] - enter[0] - 1);
+    for (size_t k = 0; k < stay.size(); ++k)
+      EXPECT_EQ(stay[k], enter[0] + 1 + static_cast<int64_t>(k));
+
+    bool sat = i == 1 || i == 2;
+    std::vector<int64_t> sitEnter = FramesOf(log, "TriggerEnter", sit);
+    std::vector<int64_t> sitStay = FramesOf(log, "TriggerStay", sit);
+    std::vector<int64_t> sitExit = FramesOf(log, "TriggerExit", sit);
+    ASSERT_EQ(sitEnter.size(), sat ? 1u : 0u);
+    ASSERT_EQ(sitExit.size(), sat ? 1u : 0u);
+    if (!sat) continue;
+    EXPECT_EQ(static_cast<int64_t>(sitStay.size()), sitExit[0] - sitEnter[0] - 1);
+    // It left while the runner was inside the last zone.
+    std::vector<int64_t> lastZone = FramesOf(*logs[3], "TriggerStay", run);
+    EXPECT_NE(std::find(lastZone.begin(), lastZone.end(), sitExit[0]), lastZone.end());
+  }
 }
 
 TEST_F(PhysicsContactTest, TriggerPairsNeedABodyOnOneSide) {
