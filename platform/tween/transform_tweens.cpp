@@ -18,13 +18,13 @@ uint32_t Make(Transform* t, Kind kind, Channel channel, const float* end, int co
   TweenSystem& s = TweenSystem::Get();
   const uint32_t slot = s.Allocate(kind, duration);
   Hot& h = s.HotAt(slot);
-  h.pointer = t;
-  h.channel = channel;
-  h.axisMask = axisMask;
-  h.rotateMode = mode;
+  h.pointer = t;  // also the target
   h.components = static_cast<uint8_t>(components);
-  for (int i = 0; i < components; ++i) h.end[i] = end[i];
-  h.target = static_cast<const void*>(t);
+  Ext& x = s.ExtAt(slot);
+  x.channel = channel;
+  x.axisMask = axisMask;
+  x.rotateMode = mode;
+  for (int i = 0; i < components; ++i) x.end[i] = end[i];
   Cold& c = s.ColdAt(slot);
   c.lifeHold = t->lifeToken();
   h.life = c.lifeHold.get();

@@ -15,9 +15,9 @@ namespace {
 TweenSystem& Sys() { return TweenSystem::Instance(); }
 
 // The outermost sequence decides whether a nested tween plays.
-const Hot* Root(const Hot* h) {
-  while (h->flags & kNested) h = &Sys().HotAt(h->parent);
-  return h;
+const Hot* Root(uint32_t slot) {
+  while (Sys().HotAt(slot).flags & kNested) slot = Sys().ExtOf(slot).parent;
+  return &Sys().HotAt(slot);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ bool TweenHandle::IsActive() const { return Sys().Find(*this) != nullptr; }
 bool TweenHandle::IsPlaying() const {
   const Hot* h = Sys().Find(*this);
   if (!h || (h->flags & kComplete)) return false;
-  const Hot* root = Root(h);
+  const Hot* root = Root(slot_);
   return (root->flags & kPlaying) && !(root->flags & kComplete);
 }
 
@@ -120,8 +120,13 @@ void TweenHandle::SetEaseImpl(Ease ease, float overshootOrAmplitude, float perio
   Hot* h = Sys().Find(*this);
   if (!h) return;
   h->ease = ease;
-  h->overshoot = overshootOrAmplitude;
-  h->period = period;
+  // Most tweens keep the default shape and never reach their Ext part for it.
+  if (overshootOrAmplitude != kEaseDefault || period != 0 || (h->flags & kEaseParams)) {
+    Ext& x = Sys().ExtAt(slot_);
+    x.overshoot = overshootOrAmplitude;
+    x.period = period;
+    h->flags |= kEaseParams;
+  }
 }
 
 void TweenHandle::SetEaseCurveImpl(const AnimationCurve& curve) const {
@@ -166,7 +171,8 @@ void TweenHandle::SetIdImpl(const void* id) const {
 void TweenHandle::SetTargetImpl(const void* target, const Object* lifeOwner) const {
   Hot* h = Sys().Find(*this);
   if (!h) return;
-  h->target = target;
+  Sys().ExtAt(slot_).target = target;
+  h->flags |= kTargetSet;
   Cold& c = Sys().ColdAt(slot_);
   if (lifeOwner) {
     c.lifeHold = lifeOwner->lifeToken();

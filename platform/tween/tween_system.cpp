@@ -19,23 +19,24 @@ constexpr float kEndEpsilon = 1e-5f;
 constexpr int kMaxLoopCallbacks = 64;
 constexpr int kMaxSequenceLoopsPerMove = 1000;
 constexpr uint32_t kNoSlot = ~0u;
-constexpr size_t kNoIndex = ~size_t{0};
 
 Quaternion ToQuat(const float* v) { return Quaternion(v[3], v[0], v[1], v[2]); }
 void FromQuat(const Quaternion& q, float* v) { v[0] = q.x, v[1] = q.y, v[2] = q.z, v[3] = q.w; }
 Vector3 ToVec3(const float* v) { return Vector3(v[0], v[1], v[2]); }
 void FromVec3(const Vector3& a, float* v) { v[0] = a.x, v[1] = a.y, v[2] = a.z; }
 
-bool IsQuaternionValue(const Hot& h) {
+bool IsQuaternionValue(const Hot& h, const Ext& x) {
   return h.kind == Kind::Quaternion ||
          (h.kind == Kind::Transform &&
-          (h.channel == Channel::Rotation || h.channel == Channel::LocalRotation));
+          (x.channel == Channel::Rotation || x.channel == Channel::LocalRotation));
 }
-bool IsEulerValue(const Hot& h) {
+bool IsEulerValue(const Hot& h, const Ext& x) {
   return h.kind == Kind::Transform &&
-         (h.channel == Channel::Euler || h.channel == Channel::LocalEuler);
+         (x.channel == Channel::Euler || x.channel == Channel::LocalEuler);
 }
-bool AxisOn(const Hot& h, int i) { return h.kind != Kind::Transform || ((h.axisMask >> i) & 1); }
+bool AxisOn(const Hot& h, const Ext& x, int i) {
+  return h.kind != Kind::Transform || ((x.axisMask >> i) & 1);
+}
 
 void ReadTransform(const Transform* t, Channel ch, float* out) {
   switch (ch) {
@@ -103,6 +104,7 @@ void WriteTransform(Transform* t, Channel ch, uint8_t mask, const float* v) {
 void TweenSystem::Register() {
   Engine::AddSystem(this);
   registered_ = true;
+  quick_ = this;
 }
 
 void TweenSystem::OnShutdown() {
@@ -118,7 +120,12 @@ void TweenSystem::Refill() {
   for (uint32_t i = kBlockSize; i-- > 0;) free_.push_back(base + i);
 }
 
-void TweenSystem::ResetCold(uint32_t slot) { blocks_[slot >> kBlockShift]->cold[slot & kBlockMask].Reset(); }
+void TweenSystem::ResetParts(uint32_t slot) {
+  Block& b = *blocks_[slot >> kBlockShift];
+  const uint32_t i = slot & kBlockMask;
+  if (b.hot[i].flags & kColdTouched) b.cold[i].Reset();
+  if (b.hot[i].flags & kExtTouched) b.ext[i] = Ext{};
+}
 
 Hot* TweenSystem::Find(const TweenHandle& handle) {
   if (handle.slot_ >= blocks_.size() * kBlockSize) return nullptr;
@@ -234,45 +241,41 @@ void TweenSystem::OnTweens(float dt, float unscaledDt) {
   // one the step had already listed.
   const bool listing = busy_ == 0;
   const uint64_t unlistedBefore = unlisted_;
-  uint64_t droppedInOwnStep = 0;
-  size_t firstDropped = kNoIndex;
   const size_t n = active_.size();
+  size_t firstDropped = n;
+  size_t offAtVisit = 0;
   {
     Busy busy(*this);
-    if (listing) kept_.clear();  // a step run by a callback during a step lists nothing
     // Tweens created by callbacks during this pass join at the end and wait for the next one.
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    for (; i < n; ++i) {
       const uint32_t slot = active_[i];
-      Hot& h = HotAt(slot);
-      constexpr uint32_t kListed = kAlive | kNested;
-      if ((h.flags & kListed) == kAlive) {
-        if ((h.flags & (kPlaying | kComplete)) == kPlaying) {
-          const float d = (h.flags & kIgnoreTimeScale) ? unscaledDt : dt;
-          if (d > 0) {
-            if (EndFloatInFirstStep(slot, h, d)) {
-              if (firstDropped == kNoIndex) firstDropped = i;
-              continue;
-            }
-            if (!StepFloat(slot, d)) Advance(slot, d);
-          }
-        }
-        if ((h.flags & kListed) != kAlive) ++droppedInOwnStep;
+      if (!Listed(slot)) {
+        ++offAtVisit;
+        break;
       }
-      if ((h.flags & kListed) == kAlive) {
-        if (listing && firstDropped != kNoIndex) kept_.push_back(slot);
-      } else if (firstDropped == kNoIndex) {
-        firstDropped = i;
+      if (!StepListed(slot, dt, unscaledDt)) break;
+    }
+    firstDropped = i;
+    if (listing) kept_.clear();  // a step run by a callback during a step lists nothing
+    for (++i; i < n; ++i) {
+      const uint32_t slot = active_[i];
+      if (!Listed(slot)) {
+        ++offAtVisit;
+        continue;
       }
+      if (StepListed(slot, dt, unscaledDt) && listing) kept_.push_back(slot);
     }
   }
   if (!listing) return;
-  if (unlisted_ - unlistedBefore != droppedInOwnStep) {
+  const size_t keptCount = std::min(firstDropped, n) + kept_.size();
+  if (unlisted_ - unlistedBefore != n - offAtVisit - keptCount) {
     if (!unlinked_.empty()) Compact();
     return;
   }
   // Nothing listed was unlisted behind the step's back: the survivors, then the tweens created
   // during the step, are the whole list, and every released record is off it.
-  if (firstDropped != kNoIndex) {
+  if (firstDropped < n) {
     kept_.insert(kept_.end(), active_.begin() + static_cast<std::ptrdiff_t>(n), active_.end());
     active_.resize(firstDropped);
     active_.insert(active_.end(), kept_.begin(), kept_.end());
@@ -280,6 +283,26 @@ void TweenSystem::OnTweens(float dt, float unscaledDt) {
   }
   free_.insert(free_.end(), unlinked_.begin(), unlinked_.end());
   unlinked_.clear();
+}
+
+inline bool TweenSystem::Listed(uint32_t slot) const {
+  return (HotAt(slot).flags & (kAlive | kNested)) == kAlive;
+}
+
+// Steps a listed tween; false once it is off the list.
+inline bool TweenSystem::StepListed(uint32_t slot, float dt, float unscaledDt) {
+  Hot& h = HotAt(slot);
+  const uint32_t flags = h.flags;
+  if ((flags & (kPlaying | kComplete)) != kPlaying) return true;
+  const float d = (flags & kIgnoreTimeScale) ? unscaledDt : dt;
+  if (!(d > 0)) return true;
+  if (flags & kStarted) {
+    if (StepFloat(slot, d)) return true;
+  } else if (EndFloatInFirstStep(slot, h, d)) {
+    return false;
+  }
+  Advance(slot, d);
+  return Listed(slot);
 }
 
 // A float tween without callbacks, delay or cold state whose first step is also its last (a
@@ -309,10 +332,11 @@ inline bool TweenSystem::EndFloatInFirstStep(uint32_t slot, Hot& h, float dt) {
   else
     e = Eased(slot, h, t);
   const float k = h.loopType == LoopType::Incremental ? e + static_cast<float>(loop) : e;
-  *value = start + (h.end[0] - start) * k;
+  *value = start + (h.end - start) * k;
   h.flags = (h.flags | kStarted | kDelayDone | kComplete) & ~(kAlive | kPlaying);
   ++h.generation;
   --activeCount_;
+  ++unlisted_;
   unlinked_.push_back(slot);
   return true;
 }
@@ -333,7 +357,7 @@ inline bool TweenSystem::StepFloat(uint32_t slot, float dt) {
   if (h.loopType == LoopType::Yoyo && (h.completedLoops & 1)) t = 1.0f - t;
   float k = Eased(slot, h, t);
   if (h.loopType == LoopType::Incremental) k += static_cast<float>(h.completedLoops);
-  const float value = h.start[0] + (h.end[0] - h.start[0]) * k;
+  const float value = h.start + (h.end - h.start) * k;
   if (h.kind == Kind::FloatPointer) {
     *static_cast<float*>(h.pointer) = value;
   } else if (const auto& set = ColdAt(slot).setFloat) {
@@ -404,11 +428,14 @@ bool TweenSystem::Startup(uint32_t slot, bool fire) {
     float current[4] = {0, 0, 0, 0};
     if (!ReadValue(slot, h, current)) return TargetLost(slot);
     if (!(h.flags & kAlive)) return false;
-    std::copy(current, current + 4, h.start);
+    if (h.components == 1)
+      h.start = current[0];
+    else
+      std::copy(current, current + 4, ExtAt(slot).start);
     if (h.kind == Kind::Shake)
       BuildShake(slot, h);
     else if (h.kind != Kind::Punch)
-      PrepareEnd(h);
+      PrepareEnd(slot, h);
   }
   const uint32_t serial = ++h.serial;
   if (fire && (h.flags & kCallbacks)) {
@@ -418,20 +445,23 @@ bool TweenSystem::Startup(uint32_t slot, bool fire) {
   return true;
 }
 
-void TweenSystem::PrepareEnd(Hot& h) {
+void TweenSystem::PrepareEnd(uint32_t slot, Hot& h) {
   const bool relative = h.flags & kRelative;
-  if (IsQuaternionValue(h)) {
-    if (relative) FromQuat(ToQuat(h.start) * ToQuat(h.end), h.end);
+  const Ext& x = ExtOf(slot);
+  float* start = StartOf(slot, h);
+  float* end = EndOf(slot, h);
+  if (IsQuaternionValue(h, x)) {
+    if (relative) FromQuat(ToQuat(start) * ToQuat(end), end);
     return;
   }
-  const bool shortWay = IsEulerValue(h) && h.rotateMode == RotateMode::Fast;
+  const bool shortWay = IsEulerValue(h, x) && x.rotateMode == RotateMode::Fast;
   for (int i = 0; i < h.components; ++i) {
-    if (!AxisOn(h, i))
-      h.end[i] = h.start[i];
+    if (!AxisOn(h, x, i))
+      end[i] = start[i];
     else if (relative)
-      h.end[i] = h.start[i] + h.end[i];
+      end[i] = start[i] + end[i];
     else if (shortWay)
-      h.end[i] = h.start[i] + Mathf::DeltaAngle(h.start[i], h.end[i]);
+      end[i] = start[i] + Mathf::DeltaAngle(start[i], end[i]);
   }
 }
 
@@ -445,29 +475,32 @@ void TweenSystem::ApplyFrom(uint32_t slot, bool relative) {
   relative = relative || (h.flags & kRelative);
   float current[4] = {0, 0, 0, 0};
   if (!ReadValue(slot, h, current) || !(h.flags & kAlive)) return;
-  if (IsQuaternionValue(h)) {
-    const Quaternion given = ToQuat(h.end);
-    FromQuat(relative ? ToQuat(current) * given : given, h.start);
-    std::copy(current, current + 4, h.end);
+  const Ext& x = ExtOf(slot);
+  float* start = StartOf(slot, h);
+  float* end = EndOf(slot, h);
+  if (IsQuaternionValue(h, x)) {
+    const Quaternion given = ToQuat(end);
+    FromQuat(relative ? ToQuat(current) * given : given, start);
+    std::copy(current, current + 4, end);
   } else {
-    const bool shortWay = IsEulerValue(h) && h.rotateMode == RotateMode::Fast;
+    const bool shortWay = IsEulerValue(h, x) && x.rotateMode == RotateMode::Fast;
     for (int i = 0; i < h.components; ++i) {
-      if (!AxisOn(h, i)) {
-        h.start[i] = h.end[i] = current[i];
+      if (!AxisOn(h, x, i)) {
+        start[i] = end[i] = current[i];
         continue;
       }
-      h.start[i] = relative ? current[i] + h.end[i] : h.end[i];
-      h.end[i] = shortWay ? h.start[i] + Mathf::DeltaAngle(h.start[i], current[i]) : current[i];
+      start[i] = relative ? current[i] + end[i] : end[i];
+      end[i] = shortWay ? start[i] + Mathf::DeltaAngle(start[i], current[i]) : current[i];
     }
   }
   h.flags = (h.flags | kFromApplied) & ~kRelative;
-  WriteRaw(slot, h, h.start);
+  WriteRaw(slot, h, start);
 }
 
 void TweenSystem::BuildShake(uint32_t slot, Hot& h) {
   Cold& c = ColdAt(slot);
   const int moves = std::max(2, static_cast<int>(std::lround(c.vibrato * h.duration)));
-  const Vector3 strength = ToVec3(h.end);
+  const Vector3 strength = ToVec3(ExtOf(slot).end);
   c.shakePoints.assign(static_cast<size_t>(moves) + 1, Vector3(0));
   Vector3 dir = rng_.onUnitSphere();
   for (int i = 1; i < moves; ++i) {
@@ -500,7 +533,7 @@ bool TweenSystem::ReadValue(uint32_t slot, Hot& h, float* out) {
     case Kind::Transform:
     case Kind::Punch:
     case Kind::Shake:
-      ReadTransform(static_cast<Transform*>(h.pointer), h.channel, out);
+      ReadTransform(static_cast<Transform*>(h.pointer), ExtOf(slot).channel, out);
       break;
     case Kind::Callback:
     case Kind::Sequence:
@@ -526,11 +559,12 @@ void TweenSystem::WriteRaw(uint32_t slot, Hot& h, const float* v) {
       break;
     }
     case Kind::Transform:
-      WriteTransform(static_cast<Transform*>(h.pointer), h.channel, h.axisMask, v);
+      WriteTransform(static_cast<Transform*>(h.pointer), ExtOf(slot).channel, ExtOf(slot).axisMask,
+                     v);
       break;
     case Kind::Punch:
     case Kind::Shake:
-      WriteTransform(static_cast<Transform*>(h.pointer), h.channel, 7, v);
+      WriteTransform(static_cast<Transform*>(h.pointer), ExtOf(slot).channel, 7, v);
       break;
     case Kind::Callback:
     case Kind::Sequence:
@@ -554,7 +588,11 @@ float TweenSystem::Eased(uint32_t slot, const Hot& h, float t) const {
       return t;
     }
     default:
-      return EvaluateEase(h.ease, t, h.overshoot, h.period);
+      if (h.flags & kEaseParams) {
+        const Ext& x = ExtOf(slot);
+        return EvaluateEase(h.ease, t, x.overshoot, x.period);
+      }
+      return EvaluateEase(h.ease, t, kEaseDefault, 0);
   }
 }
 
@@ -568,23 +606,26 @@ bool TweenSystem::WriteValue(uint32_t slot, Hot& h, int loop, float t) {
     case Kind::Sequence:
       return true;
     case Kind::FloatPointer:
-      *static_cast<float*>(h.pointer) = h.start[0] + (h.end[0] - h.start[0]) * k;
+      *static_cast<float*>(h.pointer) = h.start + (h.end - h.start) * k;
       return true;
     case Kind::Float: {
       const Cold& c = ColdAt(slot);
-      if (c.setFloat) c.setFloat(h.start[0] + (h.end[0] - h.start[0]) * k);
+      if (c.setFloat) c.setFloat(h.start + (h.end - h.start) * k);
       return true;
     }
     default:
       break;
   }
   float v[4] = {0, 0, 0, 0};
+  const Ext& x = ExtOf(slot);
+  const float* start = x.start;
+  const float* end = x.end;
   if (h.kind == Kind::Punch) {
     const Cold& c = ColdAt(slot);
     float s = std::sin(Mathf::PI * static_cast<float>(c.vibrato) * e);
     if (s < 0) s *= c.elasticity;
     s *= 1.0f - e;
-    for (int i = 0; i < 3; ++i) v[i] = h.start[i] + h.end[i] * s;
+    for (int i = 0; i < 3; ++i) v[i] = start[i] + end[i] * s;
   } else if (h.kind == Kind::Shake) {
     const auto& points = ColdAt(slot).shakePoints;
     Vector3 offset(0);
@@ -593,11 +634,11 @@ bool TweenSystem::WriteValue(uint32_t slot, Hot& h, int loop, float t) {
       const size_t i = std::min(static_cast<size_t>(f), points.size() - 2);
       offset = points[i] + (points[i + 1] - points[i]) * (f - static_cast<float>(i));
     }
-    for (int i = 0; i < 3; ++i) v[i] = h.start[i] + offset[i];
-  } else if (IsQuaternionValue(h)) {
-    FromQuat(Quat::SlerpUnclamped(ToQuat(h.start), ToQuat(h.end), e), v);
+    for (int i = 0; i < 3; ++i) v[i] = start[i] + offset[i];
+  } else if (IsQuaternionValue(h, x)) {
+    FromQuat(Quat::SlerpUnclamped(ToQuat(start), ToQuat(end), e), v);
   } else {
-    for (int i = 0; i < h.components; ++i) v[i] = h.start[i] + (h.end[i] - h.start[i]) * k;
+    for (int i = 0; i < h.components; ++i) v[i] = start[i] + (end[i] - start[i]) * k;
   }
   WriteRaw(slot, h, v);
   return true;
@@ -644,6 +685,7 @@ bool TweenSystem::Finish(uint32_t slot, uint32_t serial, int stepCompletes, bool
 
 bool TweenSystem::MoveSequence(uint32_t slot, int completed, float pos, bool complete, bool fire) {
   Hot& h = HotAt(slot);
+  Ext& x = ExtAt(slot);
   const uint32_t serial = ++h.serial;
   const bool wasComplete = h.flags & kComplete;
   const float length = h.duration;
@@ -655,7 +697,7 @@ bool TweenSystem::MoveSequence(uint32_t slot, int completed, float pos, bool com
   const float fromPos = wasComplete ? length : h.position;
   const int toLoop = complete ? lastLoop : completed;
   const float toPos = complete ? length : pos;
-  float from = h.timeline;
+  float from = x.timeline;
   bool inclusive = h.flags & kNeedsEnter;
   h.flags &= ~kNeedsEnter;
   int guard = 0;
@@ -668,7 +710,7 @@ bool TweenSystem::MoveSequence(uint32_t slot, int completed, float pos, bool com
       ++loop;
       h.completedLoops = loop;
       h.position = 0;
-      h.timeline = to;
+      x.timeline = to;
       if (fire && (h.flags & kCallbacks)) {
         const Cold& c = ColdAt(slot);
         if (c.onStepComplete && !Call(slot, serial, c.onStepComplete)) return false;
@@ -685,7 +727,7 @@ bool TweenSystem::MoveSequence(uint32_t slot, int completed, float pos, bool com
     }
     const float to = timelineAt(toLoop, toPos);
     if (!ApplyRange(slot, serial, from, to, inclusive, fire)) return false;
-    h.timeline = to;
+    x.timeline = to;
   } else {
     // Backwards: only inside a parent playing backwards.
     while (loop > toLoop && ++guard < kMaxSequenceLoopsPerMove) {
@@ -702,7 +744,7 @@ bool TweenSystem::MoveSequence(uint32_t slot, int completed, float pos, bool com
     }
     const float to = timelineAt(toLoop, toPos);
     if (!ApplyRange(slot, serial, from, to, false, fire)) return false;
-    h.timeline = to;
+    x.timeline = to;
   }
   h.completedLoops = complete ? h.loops : completed;
   h.position = toPos;
@@ -785,7 +827,7 @@ void TweenSystem::RewindChild(uint32_t child) {
     ++c.serial;
     c.completedLoops = 0;
     c.position = 0;
-    c.timeline = 0;
+    ExtAt(child).timeline = 0;
     c.flags = (c.flags | kNeedsEnter) & ~kComplete;
   } else {
     Render(child, 0, 0, false, false);
@@ -823,7 +865,7 @@ bool TweenSystem::AddToSequence(uint32_t sequence, uint32_t child, float at, boo
   }
   const float length = c.delay + c.duration * static_cast<float>(c.loops);
   c.flags = (c.flags | kNested | kDelayDone) & ~kPlaying;
-  c.parent = sequence;
+  ExtAt(child).parent = sequence;
   --activeCount_;
   ++unlisted_;
   if (prepend) {
@@ -902,7 +944,7 @@ void TweenSystem::Restart(uint32_t slot, bool includeDelay, bool play) {
       ++h.serial;
       h.completedLoops = 0;
       h.position = 0;
-      h.timeline = 0;
+      ExtAt(slot).timeline = 0;
       h.flags |= kNeedsEnter;
     } else if (!Render(slot, 0, 0, false, false)) {
       return;

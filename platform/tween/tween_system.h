@@ -55,35 +55,45 @@ enum Flag : uint32_t {
   kCallbacks = 1u << 11,    // any callback set
   kNeedsEnter = 1u << 12,   // sequence: time-0 elements not yet run in this loop
   kColdTouched = 1u << 13,  // the cold part was reached: it is reset when the record goes
+  kExtTouched = 1u << 14,   // likewise for the Ext part
+  kTargetSet = 1u << 15,    // the target is Ext::target rather than the pointer
+  kEaseParams = 1u << 16,   // the ease takes Ext::overshoot and Ext::period
 };
 
-struct Hot {
+// One cache line: what the step reads for every tween.
+struct alignas(64) Hot {
   uint32_t flags = 0;
   Kind kind = Kind::Callback;
   Ease ease = Ease::OutQuad;
   LoopType loopType = LoopType::Restart;
-  Channel channel = Channel::Position;
-  uint8_t axisMask = 7;  // transform: which of x, y, z are written
-  uint8_t components = 1;
-  RotateMode rotateMode = RotateMode::Fast;
-  uint8_t unused = 0;
+  uint8_t components = 1;  // 1: the value is start and end here; wider ones are in Ext
   float duration = 0;
   float delay = 0;
   float elapsedDelay = 0;
   float position = 0;  // within the current loop
   int32_t loops = 1;   // -1: endless
   int32_t completedLoops = 0;
-  float overshoot = kEaseDefault;
-  float period = 0;
-  float timeline = 0;  // sequence: play head on the timeline (differs from position in yoyo)
-  float start[4] = {0, 0, 0, 0};
-  float end[4] = {0, 0, 0, 0};
-  void* pointer = nullptr;          // float* or Transform*
-  const void* target = nullptr;     // what kill-by-target matches
+  float start = 0;
+  float end = 0;
+  void* pointer = nullptr;          // float* or Transform*; also the target unless one is set
   const LifeToken* life = nullptr;  // linked object; kept alive by Cold::lifeHold
   uint32_t generation = 1;
   uint32_t serial = 0;  // bumped by every move; a callback that moved the tween shows here
+};
+static_assert(sizeof(Hot) == 64);
+
+// What only some tweens use: wide values, transform channels, ease parameters, sequence state.
+struct Ext {
+  float start[4] = {0, 0, 0, 0};
+  float end[4] = {0, 0, 0, 0};
+  const void* target = nullptr;  // with kTargetSet: what kill-by-target matches
+  float overshoot = kEaseDefault;
+  float period = 0;
+  float timeline = 0;  // sequence: play head on the timeline (differs from position in yoyo)
   uint32_t parent = ~0u;
+  Channel channel = Channel::Position;
+  uint8_t axisMask = 7;  // transform: which of x, y, z are written
+  RotateMode rotateMode = RotateMode::Fast;
 };
 
 struct Element {
@@ -152,18 +162,26 @@ class TweenSystem final : public System {
     free_.pop_back();
     tween_detail::Hot& h = HotAt(slot);
     // Reached after it was released: cleared now, so nothing carries over.
-    if (h.flags & tween_detail::kColdTouched) ResetCold(slot);
-    const uint32_t generation = h.generation;
-    h = kFresh;
-    h.generation = generation;
-    h.kind = kind;
-    h.duration = duration > 0 ? duration : 0;  // also NaN
-    h.ease = defaultEase;
-    h.flags = tween_detail::kAlive | tween_detail::kPlaying | tween_detail::kAutoKill |
-              (defaultIgnoreTimeScale ? uint32_t{tween_detail::kIgnoreTimeScale} : 0u);
-    active_.push_back(slot);
-    ++activeCount_;
-    return slot;
+    if (h.flags & (tween_detail::kColdTouched | tween_detail::kExtTouched)) ResetParts(slot);
+    return Fill(slot, h, kind, duration);
+  }
+  // The manager when it is registered and has a free record that holds nothing and room on its
+  // list, else null. Then AllocateQuick makes a record without a single call: the common case
+  // while many short tweens come and go.
+  static TweenSystem* Quick() {
+    TweenSystem* s = quick_;
+    if (!s || !s->registered_ || s->free_.empty() || s->active_.size() == s->active_.capacity() ||
+        (s->HotAt(s->free_.back()).flags &
+         (tween_detail::kColdTouched | tween_detail::kExtTouched)))
+      return nullptr;
+    return s;
+  }
+  uint32_t AllocateQuick(tween_detail::Kind kind, float duration) {
+    // As Quick() found: lets the compiler drop the growth paths.
+    if (free_.empty() || active_.size() == active_.capacity()) __builtin_unreachable();
+    const uint32_t slot = free_.back();
+    free_.pop_back();
+    return Fill(slot, HotAt(slot), kind, duration);
   }
   template <class H = Tween>
   H MakeHandle(uint32_t slot) const {
@@ -179,6 +197,26 @@ class TweenSystem final : public System {
   tween_detail::Cold& ColdAt(uint32_t slot) const {
     HotAt(slot).flags |= tween_detail::kColdTouched;
     return blocks_[slot >> kBlockShift]->cold[slot & kBlockMask];
+  }
+  // The same for the Ext part; reading it needs no mark, as only a marked one differs from new.
+  tween_detail::Ext& ExtAt(uint32_t slot) const {
+    HotAt(slot).flags |= tween_detail::kExtTouched;
+    return blocks_[slot >> kBlockShift]->ext[slot & kBlockMask];
+  }
+  const tween_detail::Ext& ExtOf(uint32_t slot) const {
+    return blocks_[slot >> kBlockShift]->ext[slot & kBlockMask];
+  }
+  // A value's components: in the hot record for one, in Ext for more.
+  float* StartOf(uint32_t slot, tween_detail::Hot& h) {
+    return h.components == 1 ? &h.start : ExtAt(slot).start;
+  }
+  float* EndOf(uint32_t slot, tween_detail::Hot& h) {
+    return h.components == 1 ? &h.end : ExtAt(slot).end;
+  }
+  // What kill-by-target matches.
+  const void* TargetOf(uint32_t slot) const {
+    const tween_detail::Hot& h = HotAt(slot);
+    return (h.flags & tween_detail::kTargetSet) ? ExtOf(slot).target : h.pointer;
   }
 
   // Controls (top-level tweens only; nested ones follow their sequence).
@@ -218,16 +256,32 @@ class TweenSystem final : public System {
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
   struct Block {
     tween_detail::Hot hot[kBlockSize];
+    tween_detail::Ext ext[kBlockSize];
     tween_detail::Cold cold[kBlockSize];
   };
 
   // Copied from one fresh record: cheaper than building a temporary each time.
   static inline const tween_detail::Hot kFresh{};
 
+  uint32_t Fill(uint32_t slot, tween_detail::Hot& h, tween_detail::Kind kind, float duration) {
+    const uint32_t generation = h.generation;
+    h = kFresh;
+    h.generation = generation;
+    h.kind = kind;
+    h.duration = duration > 0 ? duration : 0;  // also NaN
+    h.ease = defaultEase;
+    h.flags = tween_detail::kAlive | tween_detail::kPlaying | tween_detail::kAutoKill |
+              (defaultIgnoreTimeScale ? uint32_t{tween_detail::kIgnoreTimeScale} : 0u);
+    active_.push_back(slot);
+    ++activeCount_;
+    return slot;
+  }
   void Register();
   // More free records: the released ones off the list, else a new block.
   void Refill();
-  void ResetCold(uint32_t slot);
+  void ResetParts(uint32_t slot);
+  bool Listed(uint32_t slot) const;
+  bool StepListed(uint32_t slot, float dt, float unscaledDt);
   bool StepFloat(uint32_t slot, float dt);
   bool EndFloatInFirstStep(uint32_t slot, tween_detail::Hot& h, float dt);
   void Advance(uint32_t slot, float dt);
@@ -245,7 +299,7 @@ class TweenSystem final : public System {
   bool ReadValue(uint32_t slot, tween_detail::Hot& h, float* out);
   void WriteRaw(uint32_t slot, tween_detail::Hot& h, const float* v);
   float Eased(uint32_t slot, const tween_detail::Hot& h, float t) const;
-  void PrepareEnd(tween_detail::Hot& h);
+  void PrepareEnd(uint32_t slot, tween_detail::Hot& h);
   void BuildShake(uint32_t slot, tween_detail::Hot& h);
   bool Call(uint32_t slot, uint32_t serial, const tween_detail::CallbackPtr& f);
   void KillSlot(uint32_t slot, bool fireOnKill);
@@ -264,6 +318,7 @@ class TweenSystem final : public System {
   int busy_ = 0;
   int activeCount_ = 0;
   bool registered_ = false;
+  static inline TweenSystem* quick_ = nullptr;  // the manager, once registered
   Rng rng_{20240611};
 };
 
@@ -277,7 +332,7 @@ int TweenSystem::ForEachTopLevel(Match match, Action action) {
     tween_detail::Hot& h = HotAt(slot);
     if ((h.flags & (tween_detail::kAlive | tween_detail::kNested)) != tween_detail::kAlive)
       continue;
-    if (!match(h, ColdAt(slot))) continue;
+    if (!match(slot, h, ColdAt(slot))) continue;
     action(slot);
     ++count;
   }

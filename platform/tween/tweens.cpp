@@ -12,22 +12,36 @@ Tween CreateFloat(std::function<float()> getter, std::function<void(float)> sett
                   float duration) {
   TweenSystem& s = TweenSystem::Get();
   const uint32_t slot = s.Allocate(Kind::Float, duration);
-  s.HotAt(slot).end[0] = end;
+  s.HotAt(slot).end = end;
   Cold& c = s.ColdAt(slot);
   c.getFloat = std::move(getter);
   c.setFloat = std::move(setter);
   return s.MakeHandle(slot);
 }
 
-Tween CreateFloatPointer(float* target, float end, float duration) {
+namespace {
+
+[[gnu::noinline]] Tween CreateFloatPointerSlow(float* target, float end, float duration) {
   if (!target) return {};
   TweenSystem& s = TweenSystem::Get();
   const uint32_t slot = s.Allocate(Kind::FloatPointer, duration);
   Hot& h = s.HotAt(slot);
-  h.pointer = target;
-  h.end[0] = end;
-  h.target = target;
+  h.pointer = target;  // also the target
+  h.end = end;
   return s.MakeHandle(slot);
+}
+
+}  // namespace
+
+// Many short float tweens come and go each frame: their common case makes no call at all.
+Tween CreateFloatPointer(float* target, float end, float duration) {
+  TweenSystem* s = TweenSystem::Quick();
+  if (!s || !target) return CreateFloatPointerSlow(target, end, duration);
+  const uint32_t slot = s->AllocateQuick(Kind::FloatPointer, duration);
+  Hot& h = s->HotAt(slot);
+  h.pointer = target;  // also the target
+  h.end = end;
+  return s->MakeHandle(slot);
 }
 
 Tween CreateVector(int components, bool quaternion, std::function<void(float*)> getter,
@@ -36,7 +50,8 @@ Tween CreateVector(int components, bool quaternion, std::function<void(float*)> 
   const uint32_t slot = s.Allocate(quaternion ? Kind::Quaternion : Kind::Vector, duration);
   Hot& h = s.HotAt(slot);
   h.components = static_cast<uint8_t>(components);
-  for (int i = 0; i < 4; ++i) h.end[i] = end[i];
+  float* wideEnd = s.ExtAt(slot).end;
+  for (int i = 0; i < 4; ++i) wideEnd[i] = end[i];
   Cold& c = s.ColdAt(slot);
   c.getVector = std::move(getter);
   c.setVector = std::move(setter);
@@ -49,36 +64,41 @@ namespace {
 
 // Which tweens a call picks: those given the id, or for a pointer, also those aimed at it.
 auto IntId(int id) {
-  return [id](const Hot&, const Cold& c) { return c.idKind == IdKind::Int && c.intId == id; };
-}
-auto StringId(std::string_view id) {
-  return [id](const Hot&, const Cold& c) { return c.idKind == IdKind::String && c.stringId == id; };
-}
-auto PointerId(const void* p) {
-  return [p](const Hot& h, const Cold& c) {
-    return p && (h.target == p || (c.idKind == IdKind::Pointer && c.pointerId == p));
+  return [id](uint32_t, const Hot&, const Cold& c) {
+    return c.idKind == IdKind::Int && c.intId == id;
   };
 }
-bool AnyTween(const Hot&, const Cold&) { return true; }
+auto StringId(std::string_view id) {
+  return [id](uint32_t, const Hot&, const Cold& c) {
+    return c.idKind == IdKind::String && c.stringId == id;
+  };
+}
+auto PointerId(const void* p) {
+  return [p](uint32_t slot, const Hot&, const Cold& c) {
+    return p && (TweenSystem::Instance().TargetOf(slot) == p ||
+                 (c.idKind == IdKind::Pointer && c.pointerId == p));
+  };
+}
+bool AnyTween(uint32_t, const Hot&, const Cold&) { return true; }
 
 template <class Match>
 int KillMatching(Match match, bool complete) {
   TweenSystem& s = TweenSystem::Instance();
-  return s.ForEachTopLevel([&](const Hot& h, const Cold& c) { return match(h, c); },
+  return s.ForEachTopLevel([&](uint32_t slot, const Hot& h, const Cold& c) { return match(slot, h, c); },
                            [&](uint32_t slot) { s.Kill(slot, complete); });
 }
 
 template <class Match>
 int CompleteMatching(Match match) {
   TweenSystem& s = TweenSystem::Instance();
-  return s.ForEachTopLevel([&](const Hot& h, const Cold& c) { return match(h, c); },
+  return s.ForEachTopLevel([&](uint32_t slot, const Hot& h, const Cold& c) { return match(slot, h, c); },
                            [&](uint32_t slot) { s.Complete(slot); });
 }
 
 template <class Match>
 int SetPlaying(Match match, bool playing) {
   TweenSystem& s = TweenSystem::Instance();
-  return s.ForEachTopLevel([&](const Hot& h, const Cold& c) { return match(h, c); },
+  return s.ForEachTopLevel([&](uint32_t slot, const Hot& h, const Cold& c) { return match(slot, h, c); },
                            [&](uint32_t slot) {
                              Hot& h = s.HotAt(slot);
                              if (playing)
@@ -92,10 +112,10 @@ template <class Match>
 bool AnyTweening(Match match, bool alsoPlaying) {
   TweenSystem& s = TweenSystem::Instance();
   return s.ForEachTopLevel(
-             [&](const Hot& h, const Cold& c) {
+             [&](uint32_t slot, const Hot& h, const Cold& c) {
                if (h.flags & kComplete) return false;
                if (alsoPlaying && !(h.flags & kPlaying)) return false;
-               return match(h, c);
+               return match(slot, h, c);
              },
              [](uint32_t) {}) > 0;
 }
