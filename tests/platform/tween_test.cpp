@@ -72,6 +72,36 @@ TEST_F(TweenTest, CurveAndFunctionEasesShapeTheValue) {
   EXPECT_NEAR(b, 10.0f * 0.015625f, 1e-3f);
 }
 
+TEST_F(TweenTest, EaseParametersShapeTheirTweenAndNotTheNextOnTheSameRecord) {
+  struct Case {
+    Ease ease;
+    float overshoot;
+    float period;
+  };
+  const Case cases[] = {
+      {Ease::OutBack, 3.0f, 0},         {Ease::OutBack, kEaseDefault, 0},
+      {Ease::OutElastic, 1.0f, 0.6f},   {Ease::InOutBack, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << EaseName(c.ease) << " " << c.overshoot << " " << c.period);
+    float x = 0, reset = 0;
+    Tweens::To(&x, 10.0f, 1.0f).SetEase(c.ease, c.overshoot, c.period);
+    // Parameters set once and then put back to the defaults.
+    Tweens::To(&reset, 10.0f, 1.0f).SetEase(c.ease, 2.5f, 0.3f).SetEase(c.ease);
+    Engine::RunFrames(30);  // t = 0.5
+    EXPECT_NEAR(x, 10.0f * EvaluateEase(c.ease, 0.5f, c.overshoot, c.period), 1e-3f);
+    EXPECT_NEAR(reset, 10.0f * EvaluateEase(c.ease, 0.5f), 1e-3f);
+    Tweens::KillAll();
+    Engine::RunFrames(1);
+    // The records go to the next tweens, which take the default shape.
+    float next[2] = {0, 0};
+    for (float& v : next) Tweens::To(&v, 10.0f, 1.0f).SetEase(c.ease);
+    Engine::RunFrames(30);
+    for (float v : next) EXPECT_NEAR(v, 10.0f * EvaluateEase(c.ease, 0.5f), 1e-3f);
+    Tweens::KillAll();
+  }
+}
+
 // ---- values -----------------------------------------------------------------------------------
 
 TEST_F(TweenTest, FloatPointerUsesOutQuadByDefaultAndEndsExactly) {
@@ -574,6 +604,43 @@ TEST_F(TweenTest, LoopingSequenceInsideAYoyoPlaysBackThroughItsLoops) {
   EXPECT_NEAR(x, 0.4f, 1e-3f);
   Engine::RunFrames(10);
   EXPECT_EQ(x, 0.0f);
+}
+
+TEST_F(TweenTest, RecordsComeBackCleanAfterSequencesTargetsAndWideValues) {
+  // Records are reused last-released first; whatever a tween set on one must not reach the next
+  // tenant, whichever way that one is made.
+  int owner = 0;
+  float a = 0, f = 0, b = 0, g = 0;
+  Vector3 wide(0);
+  Tweens::To([&] { return wide; }, [&](Vector3 v) { wide = v; }, Vector3(4, 5, 6), 1.0f);
+  Sequence first = Tweens::Sequence().Append(Tweens::To(&a, 1.0f, 1.0f)).SetTarget(&owner);
+  Engine::RunFrames(20);  // the sequence's play head is well past 0
+  Tweens::KillAll();
+  EXPECT_FALSE(first.IsActive());
+  Engine::RunFrames(1);
+
+  // A float tween that ends at once takes the sequence's record and gives it back.
+  Tween quick = Tweens::To(&f, 1.0f, 0.0f);
+  Engine::RunFrames(1);
+  EXPECT_EQ(f, 1.0f);
+  EXPECT_FALSE(quick.IsActive());
+
+  int atZero = 0;
+  Sequence second = Tweens::Sequence()
+                        .InsertCallback(0, [&] { ++atZero; })
+                        .Append(Tweens::To(&b, 1.0f, 0.5f).SetEase(Ease::Linear));
+  Tween plain = Tweens::To(&g, 2.0f, 1.0f).SetEase(Ease::Linear);
+  EXPECT_EQ(Tweens::Kill(&owner), 0);
+  Engine::RunFrames(1);
+  EXPECT_EQ(atZero, 1);
+  EXPECT_NEAR(b, 2 * kFrame, 1e-4f);
+  EXPECT_NEAR(g, 2 * kFrame, 1e-4f);
+  Engine::RunFrames(29);
+  EXPECT_EQ(b, 1.0f);
+  EXPECT_FALSE(second.IsActive());
+  EXPECT_NEAR(g, 1.0f, 1e-3f);
+  EXPECT_TRUE(plain.IsActive());
+  EXPECT_EQ(atZero, 1);
 }
 
 TEST_F(TweenTest, SequenceOwnsItsTweens) {
