@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/physics/physics_world_internal.h"
+#include "platform/physics/query_broadphase.h"
 
 namespace engine {
 
@@ -36,7 +37,8 @@ PhysicsWorld::PhysicsWorld()
   b.config = std::make_unique<btDefaultCollisionConfiguration>();
   b.dispatcher = std::make_unique<btCollisionDispatcher>(b.config.get());
   b.dispatcher->setNearCallback(&Callbacks::NearCallback);
-  b.broadphase = std::make_unique<btDbvtBroadphase>();
+  // Pairs as Bullet finds them; queries among many still objects through a tree of our own.
+  b.broadphase = std::make_unique<QueryBroadphase>();
   b.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   b.world = std::make_unique<btDiscreteDynamicsWorld>(b.dispatcher.get(), b.broadphase.get(),
                                                       b.solver.get(), b.config.get());

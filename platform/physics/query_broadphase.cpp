@@ -1,0 +1,281 @@
+#include "platform/physics/query_broadphase.h"
+
+#include <algorithm>
+
+namespace engine::physics_internal {
+
+namespace {
+
+constexpr int kLeafSize = 4;
+// Median splits halve every level, so 64 levels are never reached.
+constexpr int kMaxDepth = 64;
+// Arrivals and departures tolerated before a rebuild: a few, or a quarter of what is held.
+constexpr int kSlack = 8;
+
+struct RayLeaves : btDbvt::ICollide {
+  btBroadphaseRayCallback& callback;
+  explicit RayLeaves(btBroadphaseRayCallback& c) : callback(c) {}
+  void Process(const btDbvtNode* leaf) override {
+    callback.process(static_cast<btDbvtProxy*>(leaf->data));
+  }
+};
+
+struct BoxLeaves : btDbvt::ICollide {
+  btBroadphaseAabbCallback& callback;
+  explicit BoxLeaves(btBroadphaseAabbCallback& c) : callback(c) {}
+  void Process(const btDbvtNode* leaf) override {
+    callback.process(static_cast<btDbvtProxy*>(leaf->data));
+  }
+};
+
+// Bullet's ray box test (btRayAabb2 on the box grown by the cast shape's box), step for step and
+// in the same order of operations, so a box is reached exactly when Bullet's walk would reach it.
+struct RaySlabs {
+  btScalar from[3], inv[3], grow[2][3], lambdaMax;
+  unsigned sign[3];
+
+  RaySlabs(const btVector3& rayFrom, const btBroadphaseRayCallback& c, const btVector3& aabbMin,
+           const btVector3& aabbMax)
+      : lambdaMax(c.m_lambda_max) {
+    for (int i = 0; i < 3; ++i) {
+      from[i] = rayFrom[i];
+      inv[i] = c.m_rayDirectionInverse[i];
+      grow[0][i] = aabbMax[i];
+      grow[1][i] = aabbMin[i];
+      sign[i] = c.m_signs[i];
+    }
+  }
+
+  btScalar Bound(const btDbvtVolume& v, unsigned side, int axis) const {
+    return side ? v.Maxs()[axis] - grow[1][axis] : v.Mins()[axis] - grow[0][axis];
+  }
+
+  bool Cross(const btDbvtVolume& v) const {
+    btScalar tmin = (Bound(v, sign[0], 0) - from[0]) * inv[0];
+    btScalar tmax = (Bound(v, 1 - sign[0], 0) - from[0]) * inv[0];
+    btScalar tymin = (Bound(v, sign[1], 1) - from[1]) * inv[1];
+    btScalar tymax = (Bound(v, 1 - sign[1], 1) - from[1]) * inv[1];
+    if (tmin > tymax || tymin > tmax) return false;
+    if (tymin > tmin) tmin = tymin;
+    if (tymax < tmax) tmax = tymax;
+    btScalar tzmin = (Bound(v, sign[2], 2) - from[2]) * inv[2];
+    btScalar tzmax = (Bound(v, 1 - sign[2], 2) - from[2]) * inv[2];
+    if (tmin > tzmax || tzmin > tmax) return false;
+    if (tzmin > tmin) tmin = tzmin;
+    if (tzmax < tmax) tmax = tzmax;
+    return tmin < lambdaMax && tmax > 0;
+  }
+};
+
+}  // namespace
+
+// ---- following Bullet's fixed set -----------------------------------------------------------
+
+void QueryBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  if (p->stage == STAGECOUNT) Leave(p);
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void QueryBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                              const btVector3& aabbMax, btDispatcher* dispatcher) {
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  bool wasFixed = p->stage == STAGECOUNT;
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  if (wasFixed && p->stage != STAGECOUNT) Leave(p);
+}
+
+void QueryBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  // Bullet moves the proxies of the stage it turns to into its fixed set.
+  arriving_.clear();
+  for (btDbvtProxy* p = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; p; p = p->links[1])
+    arriving_.push_back(p);
+  btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  for (btDbvtProxy* p : arriving_)
+    if (p->stage == STAGECOUNT) Arrive(p);
+}
+
+void QueryBroadphase::resetPool(btDispatcher* dispatcher) {
+  btDbvtBroadphase::resetPool(dispatcher);
+  if (m_sets[FIXED_SET].m_leaves == 0) Clear();
+}
+
+void QueryBroadphase::Arrive(btDbvtProxy* proxy) {
+  Leave(proxy);
+  places_[proxy] = Place{-1, recent_.insert(proxy->leaf->volume, proxy)};
+}
+
+void QueryBroadphase::Leave(btDbvtProxy* proxy) {
+  auto it = places_.find(proxy);
+  if (it == places_.end()) return;
+  if (it->second.recent) {
+    recent_.remove(it->second.recent);
+  } else {
+    entries_[static_cast<size_t>(it->second.entry)].proxy = nullptr;
+    ++left_;
+  }
+  places_.erase(it);
+}
+
+void QueryBroadphase::Clear() {
+  nodes_.clear();
+  entries_.clear();
+  ClearRecent();
+  places_.clear();
+  left_ = 0;
+}
+
+void QueryBroadphase::ClearRecent() {
+  recent_.clear();
+  recent_.m_leaves = 0;  // btDbvt::clear leaves the count as it was
+}
+
+QueryBroadphase::Stats QueryBroadphase::stats() const {
+  return {static_cast<int>(entries_.size()) - left_, recent_.m_leaves, left_, rebuilds_};
+}
+
+// ---- the built tree -------------------------------------------------------------------------
+
+void QueryBroadphase::BuildIfWorn() {
+  int worn = recent_.m_leaves + left_;
+  int held = static_cast<int>(entries_.size()) - left_ + recent_.m_leaves;
+  if (worn > kSlack && worn * 4 > held) Build();
+}
+
+void QueryBroadphase::Build() {
+  std::vector<Entry> live;
+  live.reserve(entries_.size() - static_cast<size_t>(left_) +
+               static_cast<size_t>(recent_.m_leaves));
+  for (const Entry& e : entries_)
+    if (e.proxy) live.push_back(e);
+  struct Collect : btDbvt::ICollide {
+    std::vector<Entry>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      out->push_back({leaf->volume, static_cast<btDbvtProxy*>(leaf->data)});
+    }
+  } collect;
+  collect.out = &live;
+  if (recent_.m_root) btDbvt::enumLeaves(recent_.m_root, collect);
+  ClearRecent();
+  // By Bullet's proxy ids, so the tree depends only on what it holds.
+  std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) {
+    return a.proxy->m_uniqueId < b.proxy->m_uniqueId;
+  });
+  entries_ = std::move(live);
+  left_ = 0;
+  ++rebuilds_;
+  nodes_.clear();
+  if (!entries_.empty()) {
+    nodes_.reserve(2 * entries_.size() + 1);
+    nodes_.emplace_back();
+    BuildNode(0, 0, static_cast<int>(entries_.size()));
+  }
+  for (size_t i = 0; i < entries_.size(); ++i)
+    places_[entries_[i].proxy] = Place{static_cast<int>(i), nullptr};
+}
+
+// Halves the entries at the median of their centres along the axis the centres spread most.
+void QueryBroadphase::BuildNode(int node, int begin, int end) {
+  auto at = [this](int i) -> Entry& { return entries_[static_cast<size_t>(i)]; };
+  btDbvtVolume box = at(begin).volume;
+  btVector3 lo = box.Center(), hi = lo;
+  for (int i = begin + 1; i < end; ++i) {
+    const btDbvtVolume& v = at(i).volume;
+    Merge(box, v, box);
+    lo.setMin(v.Center());
+    hi.setMax(v.Center());
+  }
+  nodes_[static_cast<size_t>(node)].volume = box;
+  if (end - begin <= kLeafSize) {
+    nodes_[static_cast<size_t>(node)].first = begin;
+    nodes_[static_cast<size_t>(node)].count = end - begin;
+    return;
+  }
+  int axis = (hi - lo).maxAxis();
+  int mid = begin + (end - begin) / 2;
+  std::nth_element(entries_.begin() + begin, entries_.begin() + mid, entries_.begin() + end,
+                   [axis](const Entry& a, const Entry& b) {
+                     btScalar ca = a.volume.Mins()[axis] + a.volume.Maxs()[axis];
+                     btScalar cb = b.volume.Mins()[axis] + b.volume.Maxs()[axis];
+                     if (ca != cb) return ca < cb;
+                     return a.proxy->m_uniqueId < b.proxy->m_uniqueId;
+                   });
+  int child = static_cast<int>(nodes_.size());
+  nodes_.emplace_back();
+  nodes_.emplace_back();
+  nodes_[static_cast<size_t>(node)].first = child;
+  nodes_[static_cast<size_t>(node)].count = 0;
+  BuildNode(child, begin, mid);
+  BuildNode(child + 1, mid, end);
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                              btBroadphaseRayCallback& callback, const btVector3& aabbMin,
+                              const btVector3& aabbMax) {
+  if (!UsesOwnTree()) {
+    btDbvtBroadphase::rayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
+    return;
+  }
+  BuildIfWorn();
+  RayLeaves leaves(callback);
+  btAlignedObjectArray<const btDbvtNode*>& stack = m_rayTestStacks[0];
+  const btDbvt& moving = m_sets[DYNAMIC_SET];
+  moving.rayTestInternal(moving.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
+                         callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack, leaves);
+  RaySlabs slabs(rayFrom, callback, aabbMin, aabbMax);
+  if (!nodes_.empty()) {
+    int todo[kMaxDepth];
+    int depth = 0;
+    todo[depth++] = 0;
+    while (depth > 0) {
+      const Node& n = nodes_[static_cast<size_t>(todo[--depth])];
+      if (!slabs.Cross(n.volume)) continue;
+      if (n.count == 0) {
+        todo[depth++] = n.first + 1;
+        todo[depth++] = n.first;
+        continue;
+      }
+      for (int i = n.first; i < n.first + n.count; ++i) {
+        const Entry& e = entries_[static_cast<size_t>(i)];
+        if (e.proxy && slabs.Cross(e.volume)) callback.process(e.proxy);
+      }
+    }
+  }
+  recent_.rayTestInternal(recent_.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
+                          callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack, leaves);
+}
+
+void QueryBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                               btBroadphaseAabbCallback& callback) {
+  if (!UsesOwnTree()) {
+    btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+    return;
+  }
+  BuildIfWorn();
+  BoxLeaves leaves(callback);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  m_sets[DYNAMIC_SET].collideTV(m_sets[DYNAMIC_SET].m_root, bounds, leaves);
+  if (!nodes_.empty()) {
+    int todo[kMaxDepth];
+    int depth = 0;
+    todo[depth++] = 0;
+    while (depth > 0) {
+      const Node& n = nodes_[static_cast<size_t>(todo[--depth])];
+      if (!Intersect(n.volume, bounds)) continue;
+      if (n.count == 0) {
+        todo[depth++] = n.first + 1;
+        todo[depth++] = n.first;
+        continue;
+      }
+      for (int i = n.first; i < n.first + n.count; ++i) {
+        const Entry& e = entries_[static_cast<size_t>(i)];
+        if (e.proxy && Intersect(e.volume, bounds)) callback.process(e.proxy);
+      }
+    }
+  }
+  recent_.collideTV(recent_.m_root, bounds, leaves);
+}
+
+}  // namespace engine::physics_internal
