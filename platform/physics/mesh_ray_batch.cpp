@@ -58,10 +58,10 @@ void MeshRayBatch::Begin(const Vector3& regionMin, const Vector3& regionMax) {
 
 const MeshRayBatch::Gathered& MeshRayBatch::Gather(const btCollisionObject& object,
                                                    const btBvhTriangleMeshShape& mesh) {
-  Gathered g{&object, &mesh, leaves_.size(), 0};
+  Gathered g{&object, &mesh, object.getWorldTransform().inverse(), leaves_.size(), 0};
   btOptimizedBvh& bvh = *TreeOf(mesh);
   // The region's box in the mesh's frame.
-  const btTransform toLocal = object.getWorldTransform().inverse();
+  const btTransform& toLocal = g.toLocal;
   const btVector3 margin(kGatherMargin, kGatherMargin, kGatherMargin);
   const btVector3 wmin = min_ - margin, wmax = max_ + margin;
   btVector3 lmin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), lmax = -lmin;
@@ -96,6 +96,8 @@ const MeshRayBatch::Gathered& MeshRayBatch::Gather(const btCollisionObject& obje
         std::copy_n(node.m_quantizedAabbMax, 3, leaf.qmax);
         leaf.part = node.getPartId();
         leaf.triangle = node.getTriangleIndex();
+        leaf.bounds[0] = bvh.unQuantize(leaf.qmin);
+        leaf.bounds[1] = bvh.unQuantize(leaf.qmax);
         // Read as the mesh's walk reads a leaf's triangle.
         const unsigned char *vertexBase, *indexBase;
         int vertexCount, stride, indexStride, faceCount;
@@ -148,9 +150,8 @@ bool MeshRayBatch::RayTest(const btVector3& from, const btVector3& to,
   // What Bullet's ray test of a triangle mesh object does, step by step, over the gathered
   // leaves instead of the whole tree.
   const btTransform& pose = object.getWorldTransform();
-  const btTransform toLocal = pose.inverse();
-  const btVector3 source = toLocal * from;
-  const btVector3 target = toLocal * to;
+  const btVector3 source = g->toLocal * from;
+  const btVector3 target = g->toLocal * to;
   Bridge bridge(source, target, result, object, pose);
   bridge.m_hitFraction = result.m_closestHitFraction;
 
@@ -171,9 +172,8 @@ bool MeshRayBatch::RayTest(const btVector3& from, const btVector3& to,
   for (size_t i = g->first; i < g->first + g->count; ++i) {
     const Leaf& leaf = leaves_[i];
     if (!testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, leaf.qmin, leaf.qmax)) continue;
-    btVector3 bounds[2] = {bvh->unQuantize(leaf.qmin), bvh->unQuantize(leaf.qmax)};
     btScalar param = 1.0;
-    if (!btRayAabb2(source, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
+    if (!btRayAabb2(source, direction, sign, leaf.bounds, param, 0.0f, lambdaMax)) continue;
     btVector3 triangle[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
     bridge.processTriangle(triangle, leaf.part, leaf.triangle);
   }

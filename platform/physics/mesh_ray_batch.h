@@ -42,11 +42,13 @@ class MeshRayBatch {
     unsigned short qmax[3];
     int part;
     int triangle;
+    btVector3 bounds[2];  // the quantized box read back, as the walk reads it
     btVector3 v[3];
   };
   struct Gathered {
     const btCollisionObject* object;
     const btCollisionShape* shape;
+    btTransform toLocal;  // world to the mesh's frame, as Bullet's ray test computes it
     size_t first, count;
   };
 

@@ -47,6 +47,22 @@ uint32_t MaskFor(const PhysicsWorld& world, int layer) {
   return mask;
 }
 
+// Each layer's mask, worked out once per step: nothing changes the layer matrix while the
+// wheels are stepped.
+struct StepMasks {
+  uint32_t masks[32];
+  uint32_t known = 0;
+  uint32_t For(const PhysicsWorld& world, int layer) {
+    if (layer < 0 || layer > 31) return MaskFor(world, layer);
+    const uint32_t bit = 1u << layer;
+    if (!(known & bit)) {
+      masks[layer] = MaskFor(world, layer);
+      known |= bit;
+    }
+    return masks[layer];
+  }
+};
+
 // The curve and its slope at |slip| s.
 float CurveAndSlope(const WheelFrictionCurve& c, float s, float& slope) {
   slope = 0;
@@ -152,11 +168,12 @@ struct WheelStepper {
   uint64_t stepCount = 0;
   std::vector<Work> work;
   struct Ray {
-    Vector3 origin, up;
+    Vector3 origin, up, forward, right;
     float length;
   };
   std::vector<Ray> rays;
   MeshRayBatch batch;
+  StepMasks masks;
   std::vector<double> xs, zs;
   PhysicsWorld* world = nullptr;
   int callbackId = -1;
@@ -229,6 +246,7 @@ struct WheelStepper {
     if (dt <= 0 || wheels.empty()) return;
     ++stepCount;
     used = 0;
+    masks.known = 0;
     for (WheelCollider* w : wheels) {
       if (!w->isActiveAndEnabled()) continue;
       Rigidbody* rb = ResolveBody(w);
@@ -258,7 +276,7 @@ struct WheelStepper {
     xs.resize(n);
     zs.resize(n);
     for (size_t i = 0; i < n; ++i) {
-      Vector3 d = g.wheels[i]->transform()->TransformPoint(g.wheels[i]->center) - com;
+      Vector3 d = rays[i].origin - com;
       xs[i] = glm::dot(d, ax);
       zs[i] = glm::dot(d, az);
       double row[3] = {1, xs[i], zs[i]};
@@ -293,7 +311,6 @@ struct WheelStepper {
     Vector3 w = V3(rb->getAngularVelocity());
     const bool dynamic = invMass > 0 && !body->isKinematic();
 
-    ShareMass(g, *rb);
     const float gravity = glm::length(world->gravity());
 
     work.clear();
@@ -304,42 +321,39 @@ struct WheelStepper {
       Ray& r = rays.emplace_back();
       Transform* t = wheel->transform();
       r.origin = t->TransformPoint(wheel->center);
-      r.up = SafeNormalize(t->up());
+      // One read of the rotation for the three axes (each is the rotation applied to one).
+      const Quaternion q = t->rotation();
+      r.up = SafeNormalize(q * Vector3(0, 1, 0));
+      r.forward = SafeNormalize(q * Vector3(0, 0, 1));
+      r.right = SafeNormalize(q * Vector3(1, 0, 0));
       r.length = std::max(0.0f, wheel->suspensionDistance) + std::max(0.0f, wheel->radius);
       const Vector3 end = r.origin - r.up * r.length;
       regionMin = glm::min(regionMin, glm::min(r.origin, end));
       regionMax = glm::max(regionMax, glm::max(r.origin, end));
     }
+    ShareMass(g, *rb);
     const Vector3 slack(kRegionSlack);
     if (rays.size() > 1)
       batch.Begin(regionMin - slack, regionMax + slack);
     else
       batch.End();
-    int maskLayer = -1;
-    uint32_t mask = 0;
     Vector3 suspensionImpulse(0), suspensionAngular(0);
     for (size_t i = 0; i < g.wheels.size(); ++i) {
       WheelCollider* wheel = g.wheels[i];
       const Ray& r = rays[i];
       Work k{};
       k.wheel = wheel;
-      Transform* t = wheel->transform();
       const Vector3 origin = r.origin;
       k.up = r.up;
       Quaternion steer = Quat::AngleAxis(wheel->steerAngle, k.up);
-      k.forward = steer * SafeNormalize(t->forward());
-      k.right = steer * SafeNormalize(t->right());
+      k.forward = steer * r.forward;
+      k.right = steer * r.right;
       float travelMax = std::max(0.0f, wheel->suspensionDistance);
       float radius = std::max(0.0f, wheel->radius);
       float inertia = 0.5f * wheel->mass * radius * radius;
 
       PhysicsWorld::QueryFilter filter;
-      int layer = wheel->gameObject()->layer();
-      if (layer != maskLayer) {
-        maskLayer = layer;
-        mask = MaskFor(*world, layer);
-      }
-      filter.layerMask = mask;
+      filter.layerMask = masks.For(*world, wheel->gameObject()->layer());
       filter.triggers = QueryTriggerInteraction::Ignore;
       filter.ignoreBody = body;
       RaycastHit hit;
