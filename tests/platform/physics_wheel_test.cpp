@@ -341,6 +341,42 @@ TEST_P(WheelTest, EveryCarsWheelsShareOutThatCarsMassAlone) {
   EXPECT_NEAR(late.body->position().y, RestHeight(*late.wheels[0]), 0.01f);
 }
 
+// The wheels' rays follow the layer matrix and the wheels' layers from one step to the next.
+TEST_P(WheelTest, WheelRaysFollowLayerChangesBetweenSteps) {
+  constexpr int kGround = 8, kWheels = 9, kOther = 10;
+  struct Case {
+    const char* name;
+    std::function<void(Car&)> cut, restore;
+  };
+  const Case cases[] = {
+      {"matrix", [](Car&) { PhysicsWorld::Get()->IgnoreLayerCollision(kWheels, kGround, true); },
+       [](Car&) { PhysicsWorld::Get()->IgnoreLayerCollision(kWheels, kGround, false); }},
+      {"wheel layer",
+       [](Car& car) {
+         for (WheelCollider* w : car.wheels) w->gameObject()->SetLayer(kOther);
+       },
+       [](Car& car) {
+         for (WheelCollider* w : car.wheels) w->gameObject()->SetLayer(kWheels);
+       }},
+  };
+  PhysicsWorld::Get()->IgnoreLayerCollision(kOther, kGround, true);
+  for (const Case& c : cases) {
+    GameObject* ground = Ground();
+    ground->SetLayer(kGround);
+    Car car = MakeCar({0, 0.6f, 0});
+    for (WheelCollider* w : car.wheels) w->gameObject()->SetLayer(kWheels);
+    Run(0.5f);
+    for (WheelCollider* w : car.wheels) EXPECT_TRUE(w->isGrounded()) << c.name;
+    c.cut(car);
+    Engine::RunFrames(1);
+    for (WheelCollider* w : car.wheels) EXPECT_FALSE(w->isGrounded()) << c.name;
+    c.restore(car);
+    Engine::RunFrames(1);
+    for (WheelCollider* w : car.wheels) EXPECT_TRUE(w->isGrounded()) << c.name;
+    for (GameObject* go : {car.body->gameObject(), ground}) DestroyImmediate(go);
+  }
+}
+
 // ---- rays of one car, batched -----------------------------------------------------------------
 
 // A grid of 1 m cells over [x0, x0 + cells] x [z0, z0 + cells], its height h(x, z).
