@@ -12,8 +12,6 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 std::string Component::GetName() const { return gameObject_ ? gameObject_->name() : std::string(); }
 
 const std::string& Component::tag() const { return gameObject_->tag(); }

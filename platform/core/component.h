@@ -60,7 +60,8 @@ class Component : public Object {
   virtual void Fields(FieldVisitor&) {}
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  // Its object's transform, kept here: read several times per component per step.
+  Transform* transform() const { return transform_; }
   std::string GetName() const override;
   const std::string& tag() const;
   bool CompareTag(std::string_view tag) const;
@@ -125,6 +126,7 @@ class Component : public Object {
   friend class Transform;
 
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // gameObject_'s, set with it
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;

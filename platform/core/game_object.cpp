@@ -13,6 +13,7 @@ GameObject::GameObject(std::string name, bool isTemplate)
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
   t->gameObject_ = this;
+  t->transform_ = transform_;
   components_.push_back(std::move(t));
 }
 
@@ -133,6 +134,7 @@ void CoreAccess::StructureChanged() { ++gStructureVersion; }
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
+  c->transform_ = transform_;
   components_.push_back(std::move(component));
   CoreAccess::StructureChanged();
   if (activeInHierarchy_) CoreAccess::ActivateComponent(c);

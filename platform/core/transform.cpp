@@ -43,14 +43,17 @@ void Transform::Report() {
 }
 
 void Transform::MarkDirty() {
-  ++version_;
-  if (watches_ > 0 && !changeReported_) Report();
-  if (dirty_) {
-    // Children of a dirty transform are dirty already; still bump their versions.
-    for (Transform* c : children_) c->MarkDirty();
-    return;
+  // Nobody can tell one unread bump from two.
+  if (versionSeen_) {
+    ++version_;
+    versionSeen_ = false;
   }
+  if (watches_ > 0 && !changeReported_) Report();
+  // Children of a dirty transform are dirty already; unless one of them was read or has a
+  // change to report since, this mark has nothing to tell them.
+  if (dirty_ && !markBelow_) return;
   dirty_ = true;
+  markBelow_ = false;
   for (Transform* c : children_) c->MarkDirty();
 }
 

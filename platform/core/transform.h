@@ -78,7 +78,13 @@ class Transform : public Component {
   void DetachChildren();
 
   // Bumped whenever this transform's world pose may have changed (own or an ancestor's write).
-  uint64_t version() const { return version_; }
+  uint64_t version() const {
+    if (!versionSeen_) {
+      versionSeen_ = true;
+      NoteBelow();
+    }
+    return version_;
+  }
 
   // Engine side: the one change watcher (the physics world) hears of the first change to a
   // watched transform's world pose, parent or layer after each TakeChange, so it visits only
@@ -92,7 +98,10 @@ class Transform : public Component {
     ~ChangeWatcher() = default;
   };
   static void SetChangeWatcher(ChangeWatcher* watcher);
-  void AddWatch() { ++watches_; }
+  void AddWatch() {
+    ++watches_;
+    NoteBelow();
+  }
   void RemoveWatch() {
     if (watches_ > 0) --watches_;
   }
@@ -100,6 +109,7 @@ class Transform : public Component {
   bool TakeChange() {
     bool was = changeReported_;
     changeReported_ = false;
+    if (was) NoteBelow();
     return was;
   }
   // Reports a change that is not a move (the object's layer).
@@ -113,6 +123,11 @@ class Transform : public Component {
   friend struct CoreAccess;
   friend class GameObject;
   void MarkDirty();
+  // Tells the ancestors that a mark must reach this transform again (its version was read, or
+  // its change report was taken or is wanted): until then a mark of a dirty ancestor stops there.
+  void NoteBelow() const {
+    for (Transform* p = parent_; p && !p->markBelow_; p = p->parent_) p->markBelow_ = true;
+  }
   void UpdateWorld() const;
   // The world matrix's inverse, kept until the world pose changes.
   const Matrix4x4& worldInverse() const;
@@ -132,6 +147,11 @@ class Transform : public Component {
   uint64_t version_ = 1;
   uint32_t watches_ = 0;
   bool changeReported_ = false;
+  // version_ was read since its last bump: only then does a mark need to bump it again.
+  mutable bool versionSeen_ = true;
+  // Some descendant's version was read, or its change report taken or wanted, since this
+  // transform's last mark. Set on every ancestor of such a descendant up to the first one set.
+  mutable bool markBelow_ = true;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,87 @@ TEST_F(CoreTest, TransformInversesUndoTheWorldPoseAndFollowEveryMove) {
   EXPECT_NEAR(at.z, 30, 1e-3f);
   Vector3 local = pt->InverseTransformPoint({10, 20, 30});
   EXPECT_NEAR(glm::length(local - ct->localPosition()), 0, 1e-4f);
+}
+
+// A move must reach every transform below as a new version and a new world pose, whatever marks
+// the subtree already had and whatever was read of it since: physics trusts an unchanged version.
+TEST_F(CoreTest, EveryMoveReachesTheVersionsAndPosesBelow) {
+  struct Tree {
+    Transform *root, *mid, *other, *leaf;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Tree&)> before;
+  };
+  const Case cases[] = {
+      {"AllClean", [](Tree& t) { t.leaf->position(); }},
+      {"AncestorsMarkedUnread",
+       [](Tree& t) {
+         t.root->SetPosition({1, 0, 0});
+         t.mid->SetLocalPosition({0, 1, 0});
+       }},
+      {"LeafReadBetweenTwoMarks",
+       [](Tree& t) {
+         t.root->SetPosition({1, 0, 0});
+         t.leaf->version();
+         t.root->SetPosition({2, 0, 0});
+       }},
+      {"SiblingReadUnderAMarkedRoot",
+       [](Tree& t) {
+         t.root->SetPosition({1, 0, 0});
+         t.other->version();
+       }},
+      {"MidReadLeafNot",
+       [](Tree& t) {
+         t.root->SetPosition({1, 0, 0});
+         t.mid->version();
+         t.root->SetPosition({3, 0, 0});
+       }},
+      {"MovedUnderAMarkedParent",
+       [](Tree& t) {
+         t.leaf->version();
+         t.other->SetLocalPosition({0, 0, 4});
+         t.leaf->SetParent(t.other, false);
+       }},
+      {"ReadThenReparentedUnderAMarkedParent",
+       [](Tree& t) {
+         t.other->SetLocalPosition({0, 0, 4});
+         t.root->SetPosition({1, 0, 0});
+         t.leaf->version();
+         t.leaf->SetParent(t.other, false);
+         t.leaf->version();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    t.root = GameObject::Create("root")->transform();
+    t.mid = GameObject::Create("mid", t.root)->transform();
+    t.other = GameObject::Create("other", t.root)->transform();
+    t.leaf = GameObject::Create("leaf", t.mid)->transform();
+    t.leaf->SetLocalPosition({0, 0, 1});
+    c.before(t);
+    // Nothing turns or scales: the leaf's world position is its chain of local positions.
+    auto expected = [&t] {
+      Vector3 sum(0);
+      for (Transform* p = t.leaf; p; p = p->parent()) sum += p->localPosition();
+      return sum;
+    };
+    for (float x : {10.0f, 20.0f, 30.0f}) {
+      const uint64_t leafBefore = t.leaf->version(), midBefore = t.mid->version();
+      t.root->SetPosition({x, 0, 0});
+      EXPECT_NE(t.leaf->version(), leafBefore) << "root at " << x;
+      EXPECT_NE(t.mid->version(), midBefore) << "root at " << x;
+      const uint64_t leafBetween = t.leaf->version();
+      t.root->SetPosition({x + 1, 0, 0});
+      EXPECT_NE(t.leaf->version(), leafBetween) << "root at " << x + 1;
+      const Vector3 p = t.leaf->position(), want = expected();
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], want[i], 1e-5f) << "root at " << x + 1;
+      // The next round reads its versions under a root marked since this read.
+      t.root->SetPosition({x + 2, 0, 0});
+    }
+    DestroyImmediate(t.root->gameObject());
+  }
 }
 
 TEST_F(CoreTest, EventsRunInOrderAndSupportRemovalWhileRaising) {
