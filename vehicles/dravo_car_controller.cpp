@@ -546,7 +546,7 @@ void Dravo_CarController::SteerHelper() {
       engine::Vec3::up * (steerHelperAngularVelStrength * a * Clamp(forward, -10.0f, 10.0f) / 1000),
       engine::ForceMode::VelocityChange);
 
-  float yaw = transform()->eulerAngles().y;
+  float yaw = engine::Quat::EulerYaw(transform()->rotation());
   if (Abs(oldRotation - yaw) < 10) {
     Quaternion turn = engine::Quat::AngleAxis(
         (yaw - oldRotation) * 0.5f * steerHelperLinearVelStrength, engine::Vec3::up);

@@ -32,18 +32,45 @@ Quaternion Euler(float x, float y, float z) {
   return qy * qx * qz;
 }
 
+namespace {
+constexpr double kRad2Deg = 180.0 / 3.14159265358979323846;
+
+// Entries of R = Ry * Rx * Rz (row, column) of a unit quaternion:
+//   m12 = -sin(pitch); m02, m22 = sin/cos(yaw) * cos(pitch)
+struct YawColumn {
+  double m02, m22, cosPitch;
+  YawColumn(double x, double y, double z, double w)
+      : m02(2.0 * (x * z + w * y)),
+        m22(1.0 - 2.0 * (x * x + y * y)),
+        cosPitch(std::sqrt(m02 * m02 + m22 * m22)) {}
+  bool locked() const { return !(cosPitch > 1e-6); }
+};
+
+// Gimbal lock: yaw and roll turn about the same axis, so yaw carries it all.
+double LockedYaw(double x, double y, double z, double w) {
+  const double m00 = 1.0 - 2.0 * (y * y + z * z);
+  const double m20 = 2.0 * (x * z - w * y);
+  return std::atan2(-m20, m00);
+}
+}  // namespace
+
+float EulerYaw(const Quaternion& qIn) {
+  const Quaternion q = Normalize(qIn);
+  const double x = q.x, y = q.y, z = q.z, w = q.w;
+  const YawColumn c(x, y, z, w);
+  const double yaw = c.locked() ? LockedYaw(x, y, z, w) : std::atan2(c.m02, c.m22);
+  return WrapDegrees(yaw * kRad2Deg);
+}
+
 Vector3 EulerAngles(const Quaternion& qIn) {
   const Quaternion q = Normalize(qIn);
   const double x = q.x, y = q.y, z = q.z, w = q.w;
-  // Entries of R = Ry * Rx * Rz (row, column):
-  //   m12 = -sin(pitch); m02, m22 = sin/cos(yaw) * cos(pitch)
   const double m12 = 2.0 * (y * z - w * x);
-  const double m02 = 2.0 * (x * z + w * y);
-  const double m22 = 1.0 - 2.0 * (x * x + y * y);
-  const double cosPitch = std::sqrt(m02 * m02 + m22 * m22);
+  const YawColumn c(x, y, z, w);
+  const double m02 = c.m02, m22 = c.m22, cosPitch = c.cosPitch;
   const double pitch = std::atan2(-m12, cosPitch);
   double yaw, roll;
-  if (cosPitch > 1e-6) {
+  if (!c.locked()) {
     yaw = std::atan2(m02, m22);
     // Roll from what is left after undoing yaw and pitch: near gimbal lock yaw is noisy, and
     // this way the roll absorbs that noise instead of adding its own.
@@ -54,13 +81,9 @@ Vector3 EulerAngles(const Quaternion& qIn) {
     const double rz = pw * z - w * pz - px * y + py * x;
     roll = 2.0 * std::atan2(rz, rw);
   } else {
-    // Gimbal lock: yaw and roll turn about the same axis, so one of them carries it all.
-    const double m00 = 1.0 - 2.0 * (y * y + z * z);
-    const double m20 = 2.0 * (x * z - w * y);
-    yaw = std::atan2(-m20, m00);
+    yaw = LockedYaw(x, y, z, w);
     roll = 0.0;
   }
-  constexpr double kRad2Deg = 180.0 / 3.14159265358979323846;
   return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(yaw * kRad2Deg), WrapDegrees(roll * kRad2Deg)};
 }
 

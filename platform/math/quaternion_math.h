@@ -12,6 +12,8 @@ Quaternion Euler(float x, float y, float z);
 inline Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 // Each angle in [0, 360); at gimbal lock (x = +-90) the whole yaw goes to y and z is 0.
 Vector3 EulerAngles(const Quaternion& q);
+// EulerAngles(q).y alone, without the pitch and roll.
+float EulerYaw(const Quaternion& q);
 
 // A zero axis gives identity.
 Quaternion AngleAxis(float degrees, const Vector3& axis);

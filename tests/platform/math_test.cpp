@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -426,6 +427,23 @@ TEST(QuatTest, EulerAnglesRoundTripIncludingGimbalLock) {
       ASSERT_LT(e[i], 360.0f);
     }
     ASSERT_TRUE(SameRotation(Quat::Euler(e), q, 2e-3f));
+  }
+}
+
+// The yaw alone is the y of the full read-back to the last bit, gimbal lock included.
+TEST(QuatTest, EulerYawIsEulerAnglesY) {
+  std::vector<Quaternion> qs = {Quat::identity, Quaternion(0.5f, 0.5f, 0.5f, 0.5f),
+                                Quaternion(2, 0, 0, 0), Quaternion(0, 0, 0, 0)};
+  Rng rng(99);
+  for (int i = 0; i < 300; ++i)
+    qs.push_back(Quat::Euler(rng.Range(-400.0f, 400.0f), rng.Range(-400.0f, 400.0f),
+                             rng.Range(-400.0f, 400.0f)));
+  for (const float pitch : {89.999f, 90.0f, -90.0f, 270.0f})
+    for (const float yaw : {0.0f, 17.0f, -123.0f}) qs.push_back(Quat::Euler(pitch, yaw, 33.0f));
+  for (const Quaternion& q : qs) {
+    SCOPED_TRACE(testing::Message() << q.w << " " << q.x << " " << q.y << " " << q.z);
+    const float full = Quat::EulerAngles(q).y, alone = Quat::EulerYaw(q);
+    ASSERT_EQ(std::memcmp(&full, &alone, sizeof(float)), 0) << full << " vs " << alone;
   }
 }
 
