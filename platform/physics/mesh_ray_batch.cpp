@@ -4,6 +4,9 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/physics/physics_world.h"
 
 namespace engine {
 
@@ -48,22 +51,46 @@ bool Inside(const btVector3& p, const btVector3& mn, const btVector3& mx) {
 
 }  // namespace
 
+void MeshRayBatch::Drop() {
+  gathered_.clear();
+  leaves_.clear();
+  searched_ = false;
+}
+
+void MeshRayBatch::Restart() {
+  gathered_.clear();
+  leaves_.clear();
+  shapeBuilds_ = PhysicsWorld::shapeBuilds();
+}
+
 void MeshRayBatch::Begin(const Vector3& regionMin, const Vector3& regionMax) {
   min_ = btVector3(regionMin.x, regionMin.y, regionMin.z);
   max_ = btVector3(regionMax.x, regionMax.y, regionMax.z);
   active_ = true;
-  gathered_.clear();
-  leaves_.clear();
+  const uint64_t builds = PhysicsWorld::shapeBuilds();
+  if (searched_ && (builds != shapeBuilds_ || !Inside(min_, searchedMin_, searchedMax_) ||
+                    !Inside(max_, searchedMin_, searchedMax_)))
+    Drop();
+  if (!searched_) {
+    const btVector3 reach(kReach, kReach, kReach);
+    searchedMin_ = min_ - reach;
+    searchedMax_ = max_ + reach;
+    shapeBuilds_ = builds;
+    searched_ = true;
+  }
 }
 
 const MeshRayBatch::Gathered& MeshRayBatch::Gather(const btCollisionObject& object,
                                                    const btBvhTriangleMeshShape& mesh) {
-  Gathered g{&object, &mesh, object.getWorldTransform().inverse(), leaves_.size(), 0};
+  ++searches_;
+  Gathered g{
+      &object,        &mesh, object.getWorldTransform(), object.getWorldTransform().inverse(),
+      leaves_.size(), 0};
   btOptimizedBvh& bvh = *TreeOf(mesh);
   // The region's box in the mesh's frame.
   const btTransform& toLocal = g.toLocal;
   const btVector3 margin(kGatherMargin, kGatherMargin, kGatherMargin);
-  const btVector3 wmin = min_ - margin, wmax = max_ + margin;
+  const btVector3 wmin = searchedMin_ - margin, wmax = searchedMax_ + margin;
   btVector3 lmin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), lmax = -lmin;
   for (int i = 0; i < 8; ++i) {
     btVector3 corner((i & 1) ? wmax.x() : wmin.x(), (i & 2) ? wmax.y() : wmin.y(),
@@ -145,6 +172,13 @@ bool MeshRayBatch::RayTest(const btVector3& from, const btVector3& to,
   const Gathered* g = nullptr;
   for (const Gathered& e : gathered_)
     if (e.object == &object && e.shape == shape) g = &e;
+  // A shape built since Begin (the ray's own sync), or a mesh moved since it was searched: what
+  // is held no longer holds.
+  if (PhysicsWorld::shapeBuilds() != shapeBuilds_ ||
+      (g && std::memcmp(&g->pose, &object.getWorldTransform(), sizeof(btTransform)) != 0)) {
+    Restart();
+    g = nullptr;
+  }
   if (!g) g = &Gather(object, mesh);
 
   // What Bullet's ray test of a triangle mesh object does, step by step, over the gathered

@@ -7,10 +7,15 @@
 // fraction carried in and out. So a batched ray's hit is the hit of the same ray cast alone.
 //
 // Only plain objects whose shape is a quantized btBvhTriangleMeshShape are served; everything
-// else, and any ray leaving the region, goes through Bullet as usual. Nothing is kept from one
-// Begin to the next: the world may move between them.
+// else, and any ray leaving the region, goes through Bullet as usual.
+//
+// A batch kept from step to step (one per car) searches a wider box than its region and keeps
+// what it found while the new regions stay inside that box, no shape has been built anywhere
+// since (PhysicsWorld::shapeBuilds), and each mesh object still holds the same shape at the same
+// pose; anything else and it searches again.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/types.h"
@@ -19,7 +24,11 @@ namespace engine {
 
 class MeshRayBatch {
  public:
-  // A new region (world space) that the coming rays lie in; what was gathered before is dropped.
+  // Gathered triangles are kept for regions up to this far (m) outside the first one.
+  static constexpr float kReach = 0.75f;
+
+  // A new region (world space) that the coming rays lie in; what was gathered before is kept
+  // only where it still holds.
   void Begin(const Vector3& regionMin, const Vector3& regionMax);
   void End() { active_ = false; }
   bool active() const { return active_; }
@@ -31,8 +40,9 @@ class MeshRayBatch {
   bool RayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
                btCollisionWorld::RayResultCallback& result);
 
-  // Triangles gathered since Begin, over all meshes (tests and benchmarks read it).
+  // Triangles held now, over all meshes, and searches of a mesh so far (tests read them).
   size_t gatheredTriangles() const { return leaves_.size(); }
+  int searches() const { return searches_; }
 
  private:
   // One leaf of the mesh's tree near the region: its quantized box and its triangle as the
@@ -48,13 +58,23 @@ class MeshRayBatch {
   struct Gathered {
     const btCollisionObject* object;
     const btCollisionShape* shape;
+    btTransform pose;     // the object's pose when searched
     btTransform toLocal;  // world to the mesh's frame, as Bullet's ray test computes it
     size_t first, count;
   };
 
   const Gathered& Gather(const btCollisionObject& object, const btBvhTriangleMeshShape& mesh);
 
+  void Drop();
+  // Drops what is held but keeps the searched box, taking the shape count of now.
+  void Restart();
+
   btVector3 min_{0, 0, 0}, max_{0, 0, 0};
+  // The box searched (the region then, widened by kReach) and the shape count then.
+  btVector3 searchedMin_{0, 0, 0}, searchedMax_{0, 0, 0};
+  uint64_t shapeBuilds_ = 0;
+  bool searched_ = false;
+  int searches_ = 0;
   bool active_ = false;
   std::vector<Gathered> gathered_;
   std::vector<Leaf> leaves_;

@@ -141,6 +141,9 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   // Pending shape rebuilds and transform writes reach the simulation.
   void SyncTransforms();
   bool inStep() const { return inStep_; }
+  // Collider shapes built so far, by every world of the process: while it stands, every shape
+  // Bullet holds is one that was there before (what was read from a shape is still true of it).
+  static uint64_t shapeBuilds() { return shapeBuilds_; }
 
   // System.
   void OnPhysicsStep(float dt) override;
@@ -264,6 +267,7 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   bool inStep_ = false;
   bool inWriteBack_ = false;
   bool tornDown_ = false;
+  inline static uint64_t shapeBuilds_ = 0;
 };
 
 }  // namespace engine

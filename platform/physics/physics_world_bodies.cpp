@@ -35,6 +35,7 @@ btTransform PhysicsWorld::RelativePose(const Rigidbody* rb, const Collider* c) c
 }
 
 void PhysicsWorld::RebuildShape(Collider* c) {
+  ++shapeBuilds_;
   std::unique_ptr<btCollisionShape> old = std::move(c->shape_);
   Vector3 scale = c->transform()->lossyScale();
   btTransform offset = btTransform::getIdentity();

@@ -153,6 +153,8 @@ struct WheelStepper {
   struct Group {
     Rigidbody* body;
     std::vector<WheelCollider*> wheels;
+    // The meshes under the group's wheels, kept from step to step while they hold.
+    MeshRayBatch batch;
   };
 
   std::vector<WheelCollider*> wheels;
@@ -172,7 +174,6 @@ struct WheelStepper {
     float length;
   };
   std::vector<Ray> rays;
-  MeshRayBatch batch;
   StepMasks masks;
   std::vector<double> xs, zs;
   PhysicsWorld* world = nullptr;
@@ -333,6 +334,7 @@ struct WheelStepper {
     }
     ShareMass(g, *rb);
     const Vector3 slack(kRegionSlack);
+    MeshRayBatch& batch = g.batch;
     if (rays.size() > 1)
       batch.Begin(regionMin - slack, regionMax + slack);
     else

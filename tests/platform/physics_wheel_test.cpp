@@ -422,7 +422,7 @@ std::vector<WheelRay> CarRays(float x, float z) {
 // Whether every ray gives, batched, bit for bit the hit it gives alone; `served` counts the
 // triangles the batch gathered (so the batch did the work).
 void ExpectBatchedHitsMatch(const std::vector<WheelRay>& rays, const PhysicsWorld::QueryFilter& f,
-                            const std::string& label) {
+                            const std::string& label, MeshRayBatch& batch) {
   PhysicsWorld* world = PhysicsWorld::Get();
   Vector3 mn(1e9f), mx(-1e9f);
   for (const WheelRay& r : rays) {
@@ -430,7 +430,6 @@ void ExpectBatchedHitsMatch(const std::vector<WheelRay>& rays, const PhysicsWorl
     mn = glm::min(mn, glm::min(r.origin, end));
     mx = glm::max(mx, glm::max(r.origin, end));
   }
-  MeshRayBatch batch;
   batch.Begin(mn - Vector3(0.01f), mx + Vector3(0.01f));
   // One ray from far outside the region: it must go the usual way, not miss.
   std::vector<WheelRay> all = rays;
@@ -454,6 +453,12 @@ void ExpectBatchedHitsMatch(const std::vector<WheelRay>& rays, const PhysicsWorl
   }
   EXPECT_GT(hits, static_cast<int>(rays.size()) / 2) << label;
   EXPECT_GT(batch.gatheredTriangles(), 0u) << label;
+}
+
+void ExpectBatchedHitsMatch(const std::vector<WheelRay>& rays, const PhysicsWorld::QueryFilter& f,
+                            const std::string& label) {
+  MeshRayBatch batch;
+  ExpectBatchedHitsMatch(rays, f, label, batch);
 }
 
 class WheelRayBatchTest : public physics_rig::PhysicsTest {};
@@ -519,14 +524,57 @@ TEST_F(WheelRayBatchTest, BatchedRaysHitExactlyWhatSingleRaysHit) {
   }
 }
 
-// Nothing is kept from one batch to the next: a track moved between them is met where it is now.
-TEST_F(WheelRayBatchTest, ATrackMovedBetweenBatchesIsMetWhereItIsNow) {
-  GameObject* track = GridMesh("track", -10, -10, 20, Bumps);
-  Step();
-  PhysicsWorld::QueryFilter f;
-  ExpectBatchedHitsMatch(CarRays(0, 0), f, "before");
-  track->transform()->SetPositionAndRotation({0.5f, 0.2f, -0.3f}, Quat::Euler(0, 20, 2));
-  ExpectBatchedHitsMatch(CarRays(0, 0), f, "moved");
+// A batch kept from step to step holds what it found while that still stands, and searches
+// again when the car leaves the box it searched or the meshes under it move or change.
+TEST_F(WheelRayBatchTest, AKeptBatchSearchesAgainWhenWhatItHoldsNoLongerHolds) {
+  auto flatter = [](float x, float z) { return 0.5f * Bumps(x, z); };
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*& track)> change;
+    Vector3 carMoves;
+    bool searchesAgain;
+  };
+  const Case cases[] = {
+      {"nothing changes", [](GameObject*&) {}, {0, 0, 0}, false},
+      {"the car rolls on a little", [](GameObject*&) {}, {0.3f, 0, -0.4f}, false},
+      {"the car leaves the box", [](GameObject*&) {}, {2.5f, 0, 0}, true},
+      {"the track moves",
+       [](GameObject*& t) {
+         t->transform()->SetPositionAndRotation({0.5f, 0.2f, -0.3f}, Quat::Euler(0, 20, 2));
+       },
+       {0, 0, 0},
+       true},
+      {"the track's mesh changes",
+       [&](GameObject*& t) {
+         GameObject* other = GridMesh("other", -10, -10, 20, flatter);
+         t->GetComponent<MeshCollider>()->SetSharedMesh(
+             other->GetComponent<MeshCollider>()->sharedMesh());
+         DestroyImmediate(other);
+       },
+       {0, 0, 0},
+       true},
+      {"another track takes its place",
+       [&](GameObject*& t) {
+         DestroyImmediate(t);
+         t = GridMesh("track", -10, -10, 20, flatter);
+       },
+       {0, 0, 0},
+       true},
+  };
+  for (const Case& c : cases) {
+    GameObject* track = GridMesh("track", -10, -10, 20, Bumps);
+    Step();
+    PhysicsWorld::QueryFilter f;
+    MeshRayBatch batch;
+    ExpectBatchedHitsMatch(CarRays(0, 0), f, std::string(c.name) + ", before", batch);
+    const int searches = batch.searches();
+    c.change(track);
+    Step();
+    ExpectBatchedHitsMatch(CarRays(c.carMoves.x, c.carMoves.z), f, c.name, batch);
+    EXPECT_EQ(batch.searches() > searches, c.searchesAgain) << c.name;
+    Engine::Shutdown();
+    SetUp();
+  }
 }
 
 // A car driving across the join of two tracks rests on one, then the other, without a bump.
