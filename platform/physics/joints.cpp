@@ -146,10 +146,12 @@ class JointConstraint : public btTypedConstraint {
 
   Row& Add() {
     Row& r = rows_[count_++];
-    r = Row{};
     r.linA = r.angA = r.linB = r.angB = btVector3(0, 0, 0);
+    r.error = 0;
     r.lo = -SIMD_INFINITY;
     r.hi = SIMD_INFINITY;
+    r.speculative = r.drive = false;
+    r.k = r.c = r.fmax = 0;
     return r;
   }
   void Angular(const btVector3& axis, btScalar error, bool limit) {
@@ -408,7 +410,8 @@ void Joint::Capture() {
   Transform* ta = transform();
   Rigidbody* other = connectedBody.get();
   btQuaternion j = JointRotation(axis, secondary());
-  Quaternion frameWorld = ta->rotation() * FromBt(j);
+  frameRotation_ = FromBt(j);
+  Quaternion frameWorld = ta->rotation() * frameRotation_;
   Vector3 anchorWorld = ta->TransformPoint(anchor);
   if (other) {
     Transform* tb = other->transform();
@@ -471,7 +474,7 @@ void Joint::PreStep(float dt) {
 
   // Frames in the bodies' centre-of-mass frames.
   Transform* ta = transform();
-  btTransform localA(JointRotation(axis, secondary()), ToBt(anchor * ta->lossyScale()));
+  btTransform localA(ToBt(frameRotation_), ToBt(anchor * ta->lossyScale()));
   constraint_->frameA = own->comFrame().inverse() * localA;
   if (other) {
     Transform* tb = other->transform();

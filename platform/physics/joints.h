@@ -134,6 +134,8 @@ class Joint : public Component {
   Rigidbody* capturedBody_ = nullptr;
   Vector3 capturedAxis_{0, 0, 0};
   Vector3 capturedSecondary_{0, 0, 0};
+  // The joint frame's rotation in this transform's space, from the captured axes.
+  Quaternion frameRotation_{1, 0, 0, 0};
   Vector3 lastAnchor_{0, 0, 0};
 
   std::unique_ptr<JointConstraint> constraint_;
