@@ -247,7 +247,7 @@ void PhysicsWorld::MarkCompoundDirty(Rigidbody* rb) {
 
 void PhysicsWorld::FlushBody(Rigidbody* rb) {
   if (tornDown_ || !rb->body_ || inWriteBack_) return;
-  if (dirtyCompounds_.erase(rb)) UpdateMassProperties(rb);
+  if (!dirtyCompounds_.empty() && dirtyCompounds_.erase(rb)) UpdateMassProperties(rb);
   // A transform write since the last sync moves the body now, so reads agree with it.
   if (rb->transform()->version() != rb->syncedVersion_) SyncBody(rb);
 }
