@@ -7,6 +7,8 @@ namespace engine::physics_internal {
 namespace {
 
 constexpr int kLeafSize = 4;
+// Large entries one node may hold before they are split like the others.
+constexpr int kMaxHeld = 16;
 // Median splits halve every level, so 64 levels are never reached.
 constexpr int kMaxDepth = 64;
 // Arrivals and departures tolerated before a rebuild: a few, or a quarter of what is held.
@@ -174,38 +176,58 @@ void QueryBroadphase::Build() {
     places_[entries_[i].proxy] = Place{static_cast<int>(i), nullptr};
 }
 
-// Halves the entries at the median of their centres along the axis the centres spread most.
+namespace {
+
+btScalar HalfArea(const btDbvtVolume& v) {
+  btVector3 l = v.Lengths();
+  return l.x() * l.y() + l.y() * l.z() + l.z() * l.x();
+}
+
+}  // namespace
+
+// Entries that alone cover a quarter of the node's surface (a track under its props) stay at the
+// node rather than swell every box on their way down; the rest are halved at the median of
+// their centres along the axis the centres spread most.
 void QueryBroadphase::BuildNode(int node, int begin, int end) {
-  auto at = [this](int i) -> Entry& { return entries_[static_cast<size_t>(i)]; };
-  btDbvtVolume box = at(begin).volume;
-  btVector3 lo = box.Center(), hi = lo;
-  for (int i = begin + 1; i < end; ++i) {
-    const btDbvtVolume& v = at(i).volume;
-    Merge(box, v, box);
-    lo.setMin(v.Center());
-    hi.setMax(v.Center());
+  auto at = [this](int i) { return entries_.begin() + i; };
+  btDbvtVolume box = at(begin)->volume;
+  for (int i = begin + 1; i < end; ++i) Merge(box, at(i)->volume, box);
+  Node& n = nodes_[static_cast<size_t>(node)];
+  n.volume = box;
+  n.first = begin;
+  n.count = end - begin;
+  n.children = -1;
+  if (end - begin <= kLeafSize) return;
+  btScalar area = HalfArea(box);
+  int rest = begin;
+  if (area > 0) {
+    rest = static_cast<int>(
+        std::partition(at(begin), at(end),
+                       [area](const Entry& e) { return HalfArea(e.volume) * 4 >= area; }) -
+        entries_.begin());
+    // Many large ones together are no better held here than split.
+    if (rest - begin > kMaxHeld) rest = begin;
   }
-  nodes_[static_cast<size_t>(node)].volume = box;
-  if (end - begin <= kLeafSize) {
-    nodes_[static_cast<size_t>(node)].first = begin;
-    nodes_[static_cast<size_t>(node)].count = end - begin;
-    return;
+  if (end - rest <= kLeafSize) return;
+  btVector3 lo = at(rest)->volume.Center(), hi = lo;
+  for (int i = rest + 1; i < end; ++i) {
+    lo.setMin(at(i)->volume.Center());
+    hi.setMax(at(i)->volume.Center());
   }
   int axis = (hi - lo).maxAxis();
-  int mid = begin + (end - begin) / 2;
-  std::nth_element(entries_.begin() + begin, entries_.begin() + mid, entries_.begin() + end,
-                   [axis](const Entry& a, const Entry& b) {
-                     btScalar ca = a.volume.Mins()[axis] + a.volume.Maxs()[axis];
-                     btScalar cb = b.volume.Mins()[axis] + b.volume.Maxs()[axis];
-                     if (ca != cb) return ca < cb;
-                     return a.proxy->m_uniqueId < b.proxy->m_uniqueId;
-                   });
+  int mid = rest + (end - rest) / 2;
+  std::nth_element(at(rest), at(mid), at(end), [axis](const Entry& a, const Entry& b) {
+    btScalar ca = a.volume.Mins()[axis] + a.volume.Maxs()[axis];
+    btScalar cb = b.volume.Mins()[axis] + b.volume.Maxs()[axis];
+    if (ca != cb) return ca < cb;
+    return a.proxy->m_uniqueId < b.proxy->m_uniqueId;
+  });
   int child = static_cast<int>(nodes_.size());
+  nodes_[static_cast<size_t>(node)].count = rest - begin;
+  nodes_[static_cast<size_t>(node)].children = child;
   nodes_.emplace_back();
   nodes_.emplace_back();
-  nodes_[static_cast<size_t>(node)].first = child;
-  nodes_[static_cast<size_t>(node)].count = 0;
-  BuildNode(child, begin, mid);
+  BuildNode(child, rest, mid);
   BuildNode(child + 1, mid, end);
 }
 
@@ -232,14 +254,13 @@ void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
     while (depth > 0) {
       const Node& n = nodes_[static_cast<size_t>(todo[--depth])];
       if (!slabs.Cross(n.volume)) continue;
-      if (n.count == 0) {
-        todo[depth++] = n.first + 1;
-        todo[depth++] = n.first;
-        continue;
-      }
       for (int i = n.first; i < n.first + n.count; ++i) {
         const Entry& e = entries_[static_cast<size_t>(i)];
         if (e.proxy && slabs.Cross(e.volume)) callback.process(e.proxy);
+      }
+      if (n.children >= 0) {
+        todo[depth++] = n.children + 1;
+        todo[depth++] = n.children;
       }
     }
   }
@@ -264,14 +285,13 @@ void QueryBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
     while (depth > 0) {
       const Node& n = nodes_[static_cast<size_t>(todo[--depth])];
       if (!Intersect(n.volume, bounds)) continue;
-      if (n.count == 0) {
-        todo[depth++] = n.first + 1;
-        todo[depth++] = n.first;
-        continue;
-      }
       for (int i = n.first; i < n.first + n.count; ++i) {
         const Entry& e = entries_[static_cast<size_t>(i)];
         if (e.proxy && Intersect(e.volume, bounds)) callback.process(e.proxy);
+      }
+      if (n.children >= 0) {
+        todo[depth++] = n.children + 1;
+        todo[depth++] = n.children;
       }
     }
   }

@@ -38,11 +38,12 @@ class QueryBroadphase : public btDbvtBroadphase {
   Stats stats() const;
 
  private:
-  // count 0: children at first and first + 1; else entries [first, first + count).
+  // Holds entries [first, first + count); children at children and children + 1, if any.
   struct Node {
     btDbvtVolume volume;
     int first = 0;
     int count = 0;
+    int children = -1;
   };
   struct Entry {
     btDbvtVolume volume;
