@@ -80,26 +80,50 @@ float CurveAndSlope(const WheelFrictionCurve& c, float s, float& slope) {
   return c.extremumValue + (c.asymptoteValue - c.extremumValue) * t * t * (3 - 2 * t);
 }
 
+// What a friction row's solve reads of its curve and load, the same through all of a step's
+// sweeps.
+struct RowTerms {
+  const WheelFrictionCurve* curve;
+  float load;    // normal load times stiffness
+  float denom;   // the slip's denominator
+  float dtLoad;  // dt * load
+  float peak;    // the largest impulse the curve gives
+  float gain;    // impulse per unit slip speed at unit curve value
+  float slope0;  // the curve's slope at zero slip
+  bool stick;
+};
+
+RowTerms MakeRow(const WheelFrictionCurve& curve, float load, float denom, bool stick, float dt) {
+  RowTerms r;
+  r.curve = &curve;
+  r.load = load;
+  r.denom = denom;
+  r.dtLoad = dt * load;
+  r.peak = r.dtLoad * std::max(curve.extremumValue, curve.asymptoteValue);
+  r.gain = r.dtLoad / denom;
+  r.slope0 = curve.extremumSlip > 0 ? 1.5f * curve.extremumValue / curve.extremumSlip : 0;
+  r.stick = stick;
+  return r;
+}
+
 // One friction row, solved implicitly: the impulse P (reducing the slip speed u) that satisfies
 // P = dt * F(u_after) with u_after = uFree - P * k, where F is the curve force at the slip that
 // the step ends with. `stick` lets static friction cancel the slip outright within the peak.
-float SolveRow(float uFree, float k, float load, const WheelFrictionCurve& curve, float denom,
-               bool stick, float dt) {
-  if (uFree == 0 || load <= 0 || k <= 0) return 0;
+float SolveRow(float uFree, float k, const RowTerms& r) {
+  if (uFree == 0 || r.load <= 0 || k <= 0) return 0;
+  const WheelFrictionCurve& curve = *r.curve;
   float a = std::fabs(uFree);
   float stop = a / k;
-  float peak = dt * load * std::max(curve.extremumValue, curve.asymptoteValue);
-  if (stick && stop <= peak) return Sign(uFree) * stop;
+  if (r.stick && stop <= r.peak) return Sign(uFree) * stop;
   // Root of h(u) = (a - u) / k - dt * load * curve(u / denom) in [0, a]: h(0) > 0 >= h(a).
   // Newton from the linear-region answer, kept inside the bracket by bisection.
-  float gain = dt * load / denom;
-  float slope0 = curve.extremumSlip > 0 ? 1.5f * curve.extremumValue / curve.extremumSlip : 0;
+  const float gain = r.gain;
   float lo = 0, hi = a;
-  float u = a / (1 + k * gain * slope0);
+  float u = a / (1 + k * gain * r.slope0);
   for (int i = 0; i < kRootIterations; ++i) {
     float slope;
-    float f = CurveAndSlope(curve, u / denom, slope);
-    float h = (a - u) / k - dt * load * f;
+    float f = CurveAndSlope(curve, u / r.denom, slope);
+    float h = (a - u) / k - r.dtLoad * f;
     if (h > 0)
       lo = u;
     else
@@ -143,12 +167,16 @@ struct WheelStepper {
     float kf, ks;  // body inverse effective masses along fg, sg
     float mw;      // rim mass I / r^2
     float rim;     // rim speed
-    float px, py, pb;
+    float px = 0, py = 0, pb = 0;
     float denomF, denomS;
     bool stick;
+    // What the sweeps read unchanged: the rows' curve terms, the brake's impulse, the
+    // friction ellipse's axes and the forward row's mass with the rim.
+    RowTerms forwardRow, sidewaysRow;
+    float brake, tyreLimit, mx, my, rimAndBody;
     // The body's motion when the row was last solved, and whether that solve changed little.
     Vector3 vSolved, wSolved;
-    bool settled;
+    bool settled = false;
   };
   struct Group {
     Rigidbody* body;
@@ -343,7 +371,7 @@ struct WheelStepper {
     for (size_t i = 0; i < g.wheels.size(); ++i) {
       WheelCollider* wheel = g.wheels[i];
       const Ray& r = rays[i];
-      Work k{};
+      Work k;
       k.wheel = wheel;
       const Vector3 origin = r.origin;
       k.up = r.up;
@@ -416,18 +444,28 @@ struct WheelStepper {
       k.stick = planar < WheelCollider::kStaticSpeed;
       k.kf = dynamic ? InvMassAlong(invMass, invI, k.rp, k.ra, k.fg) : 0.0f;
       k.ks = dynamic ? InvMassAlong(invMass, invI, k.rp, k.ra, k.sg) : 0.0f;
+      const WheelCollider* wheel = k.wheel;
+      const WheelFrictionCurve& fc = wheel->forwardFriction;
+      const WheelFrictionCurve& sc = wheel->sidewaysFriction;
+      float forwardLoad = k.load * std::max(0.0f, fc.stiffness);
+      k.forwardRow = MakeRow(fc, forwardLoad, k.denomF, k.stick, dt);
+      k.sidewaysRow = MakeRow(sc, k.load * std::max(0.0f, sc.stiffness), k.denomS, k.stick, dt);
+      k.brake = (std::max(0.0f, wheel->brakeTorque) / wheel->radius +
+                 WheelCollider::kRollingResistance * k.load) *
+                dt;
+      k.tyreLimit = dt * forwardLoad * std::max(fc.extremumValue, fc.asymptoteValue);
+      k.mx = dt * k.load * std::max(0.0f, fc.stiffness) *
+             std::max(fc.extremumValue, fc.asymptoteValue);
+      k.my = dt * k.load * std::max(0.0f, sc.stiffness) *
+             std::max(sc.extremumValue, sc.asymptoteValue);
+      k.rimAndBody = 1.0f / k.mw + k.kf;
     }
 
     float lastSize = 1e-6f;
     for (int it = 0; it < kSolverIterations; ++it) {
       float change = 0, size = 1e-6f;
       for (Work& k : work) {
-        WheelCollider* wheel = k.wheel;
-        const WheelFrictionCurve& fc = wheel->forwardFriction;
-        const WheelFrictionCurve& sc = wheel->sidewaysFriction;
-        float brake = (std::max(0.0f, wheel->brakeTorque) / wheel->radius +
-                       WheelCollider::kRollingResistance * k.load) *
-                      dt;
+        const float brake = k.brake;
         // Without this wheel's own impulses.
         float rimFree = k.rim + (k.pb + k.px) / k.mw;
         if (k.load <= 0) {
@@ -448,29 +486,22 @@ struct WheelStepper {
         }
         Vector3 c = v + glm::cross(w, k.rp) - k.groundVelocity;
         float along = glm::dot(c, k.fg) - k.px * k.kf;
-        float forwardLoad = k.load * std::max(0.0f, fc.stiffness);
         // Locked by the brake: the tyre pushes against the fixed rim; else the brake slips at
         // its full torque and the tyre spins the rim.
         float px = 0;
         bool locked = false;
-        float tyreLimit = dt * forwardLoad * std::max(fc.extremumValue, fc.asymptoteValue);
-        if (brake > 0 && std::fabs(rimFree * k.mw) <= brake + tyreLimit) {
-          px = SolveRow(-along, k.kf, forwardLoad, fc, k.denomF, k.stick, dt);
+        if (brake > 0 && std::fabs(rimFree * k.mw) <= brake + k.tyreLimit) {
+          px = SolveRow(-along, k.kf, k.forwardRow);
           locked = std::fabs(rimFree * k.mw - px) <= brake;
         }
         if (!locked) {
           float pb = std::clamp(rimFree * k.mw - px, -brake, brake);
           float rim = rimFree - pb / k.mw;
-          px = SolveRow(rim - along, 1.0f / k.mw + k.kf, forwardLoad, fc, k.denomF, k.stick, dt);
+          px = SolveRow(rim - along, k.rimAndBody, k.forwardRow);
         }
         float uy = glm::dot(c, k.sg) + k.py * k.ks;
-        float py = dynamic ? SolveRow(uy, k.ks, k.load * std::max(0.0f, sc.stiffness), sc, k.denomS,
-                                      k.stick, dt)
-                           : 0.0f;
-        float mx = dt * k.load * std::max(0.0f, fc.stiffness) *
-                   std::max(fc.extremumValue, fc.asymptoteValue);
-        float my = dt * k.load * std::max(0.0f, sc.stiffness) *
-                   std::max(sc.extremumValue, sc.asymptoteValue);
+        float py = dynamic ? SolveRow(uy, k.ks, k.sidewaysRow) : 0.0f;
+        const float mx = k.mx, my = k.my;
         float e = (mx > 0 ? (px / mx) * (px / mx) : 0) + (my > 0 ? (py / my) * (py / my) : 0);
         if (e > 1) {
           float scale = 1.0f / std::sqrt(e);
