@@ -581,11 +581,13 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
   Transform* t = transform();
-  Vector3 up = SafeNormalize(t->up());
+  const Quaternion q = t->rotation();
+  Vector3 up = SafeNormalize(q * Vector3(0, 1, 0));
   // A suspension shortened since the last step never shows the wheel beyond its new reach.
   position = t->TransformPoint(center) - up * std::min(travel_, suspensionDistance);
-  rotation = t->rotation() * Quat::AngleAxis(steerAngle, Vec3::up) *
-             Quat::AngleAxis(spinAngle_ * engine::Mathf::Rad2Deg, Vec3::right);
+  // About the unit axes themselves (what AngleAxis makes of them after normalising them).
+  rotation = q * glm::angleAxis(steerAngle * Mathf::Deg2Rad, Vec3::up) *
+             glm::angleAxis(spinAngle_ * Mathf::Rad2Deg * Mathf::Deg2Rad, Vec3::right);
 }
 
 Rigidbody* WheelCollider::attachedBody() const {
