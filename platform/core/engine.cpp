@@ -107,9 +107,23 @@ void CoreAccess::RemoveFromLists(Component* c) {
 
 namespace {
 
+// A hook may add or remove systems: the pass runs over the list as it stood, copied to the stack
+// unless it is long, as a frame runs a dozen passes.
 template <class Hook, class... Args>
 void RunSystems(Hook hook, const Args&... args) {
-  for (System* s : std::vector<System*>(E().systems)) (s->*hook)(args...);
+  const std::vector<System*>& live = E().systems;
+  constexpr size_t kOnStack = 16;
+  System* onStack[kOnStack];
+  std::vector<System*> onHeap;
+  System* const* pass = onStack;
+  const size_t n = live.size();
+  if (n <= kOnStack) {
+    std::copy(live.begin(), live.end(), onStack);
+  } else {
+    onHeap = live;
+    pass = onHeap.data();
+  }
+  for (size_t i = 0; i < n; ++i) (pass[i]->*hook)(args...);
 }
 
 void NotifyDestroyed(Object* o) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -439,6 +441,48 @@ TEST_F(CoreTest, EveryMoveReachesTheVersionsAndPosesBelow) {
       t.root->SetPosition({x + 2, 0, 0});
     }
     DestroyImmediate(t.root->gameObject());
+  }
+}
+
+// A system added or removed by another's hook joins or leaves from the next pass on, whether the
+// list is short or long.
+TEST_F(CoreTest, SystemsChangedInsideAPassCountFromTheNextPass) {
+  struct Counter : System {
+    int starts = 0;
+    std::function<void()> once;
+    void OnFrameStart() override {
+      ++starts;
+      if (auto f = std::exchange(once, nullptr)) f();
+    }
+  };
+  for (int fillerCount : {0, 24}) {
+    SCOPED_TRACE(fillerCount);
+    std::vector<std::unique_ptr<Counter>> fillers;
+    for (int i = 0; i < fillerCount; ++i) {
+      fillers.push_back(std::make_unique<Counter>());
+      Engine::AddSystem(fillers.back().get());
+    }
+    Counter changer, leaving, joining;
+    Engine::AddSystem(&changer);
+    Engine::AddSystem(&leaving);
+    changer.once = [&] {
+      Engine::RemoveSystem(&leaving);
+      Engine::AddSystem(&joining);
+    };
+    Engine::Frame();
+    EXPECT_EQ(changer.starts, 1);
+    EXPECT_EQ(leaving.starts, 1);
+    EXPECT_EQ(joining.starts, 0);
+    Engine::Frame();
+    EXPECT_EQ(changer.starts, 2);
+    EXPECT_EQ(leaving.starts, 1);
+    EXPECT_EQ(joining.starts, 1);
+    for (auto& f : fillers) {
+      EXPECT_EQ(f->starts, 2);
+      Engine::RemoveSystem(f.get());
+    }
+    Engine::RemoveSystem(&changer);
+    Engine::RemoveSystem(&joining);
   }
 }
 
