@@ -88,7 +88,8 @@ Vector3 EulerAngles(const Quaternion& qIn) {
 }
 
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
-  const Vector3 n = Vec3::Normalize(axis);
+  // A unit axis, as most callers pass, normalizes to itself: skip the root and the divisions.
+  const Vector3 n = Vec3::SqrMagnitude(axis) == 1.0f ? axis : Vec3::Normalize(axis);
   if (n == Vec3::zero) return identity;
   return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
 }

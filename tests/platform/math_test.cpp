@@ -447,6 +447,28 @@ TEST(QuatTest, EulerYawIsEulerAnglesY) {
   }
 }
 
+// Unit axes skip the normalization; the rotation must be the normalized axis's to the last bit.
+TEST(QuatTest, AngleAxisAboutAUnitAxisIsTheNormalizedAxiss) {
+  const Vector3 axes[] = {Vec3::up,
+                          Vec3::right,
+                          Vec3::forward,
+                          -Vec3::up,
+                          Vector3(0.6f, 0.8f, 0),
+                          Vec3::Normalize(Vector3(1, 2, 3)),
+                          Vec3::Normalize(Vector3(-0.3f, 0.1f, 7)),
+                          Vector3(0, 1.0000001f, 0),
+                          Vector3(0, 2, 0)};
+  for (const Vector3& axis : axes) {
+    for (const float degrees : {0.0f, -0.0f, 13.0f, -90.0f, 359.5f, 1234.5f}) {
+      SCOPED_TRACE(testing::Message() << "(" << axis.x << ", " << axis.y << ", " << axis.z
+                                      << ") by " << degrees);
+      const Quaternion q = Quat::AngleAxis(degrees, axis);
+      const Quaternion want = glm::angleAxis(degrees * Mathf::Deg2Rad, Vec3::Normalize(axis));
+      ASSERT_EQ(std::memcmp(&q, &want, sizeof(Quaternion)), 0);
+    }
+  }
+}
+
 TEST(QuatTest, LookRotationPointsForwardAndKeepsUp) {
   EXPECT_TRUE(SameRotation(Quat::LookRotation(Vec3::forward), Quat::identity, 1e-4f));
   EXPECT_TRUE(SameRotation(Quat::LookRotation(Vec3::right), Quat::Euler(0, 90, 0), 1e-4f));
