@@ -81,15 +81,16 @@ float CurveAndSlope(const WheelFrictionCurve& c, float s, float& slope) {
 }
 
 // What a friction row's solve reads of its curve and load, the same through all of a step's
-// sweeps.
+// sweeps, with the reciprocals it would otherwise divide by in every Newton iteration.
 struct RowTerms {
   const WheelFrictionCurve* curve;
-  float load;    // normal load times stiffness
-  float denom;   // the slip's denominator
-  float dtLoad;  // dt * load
-  float peak;    // the largest impulse the curve gives
-  float gain;    // impulse per unit slip speed at unit curve value
-  float slope0;  // the curve's slope at zero slip
+  float load;      // normal load times stiffness
+  float invDenom;  // 1 / the slip's denominator
+  float dtLoad;    // dt * load
+  float peak;      // the largest impulse the curve gives
+  float gain;      // impulse per unit slip speed at unit curve value
+  float slope0;    // the curve's slope at zero slip
+  float invExtremumSlip, invSpan;
   bool stick;
 };
 
@@ -97,23 +98,43 @@ RowTerms MakeRow(const WheelFrictionCurve& curve, float load, float denom, bool 
   RowTerms r;
   r.curve = &curve;
   r.load = load;
-  r.denom = denom;
+  r.invDenom = 1.0f / denom;
   r.dtLoad = dt * load;
   r.peak = r.dtLoad * std::max(curve.extremumValue, curve.asymptoteValue);
   r.gain = r.dtLoad / denom;
   r.slope0 = curve.extremumSlip > 0 ? 1.5f * curve.extremumValue / curve.extremumSlip : 0;
+  r.invExtremumSlip = curve.extremumSlip > 0 ? 1.0f / curve.extremumSlip : 0;
+  float span = curve.asymptoteSlip - curve.extremumSlip;
+  r.invSpan = span > 0 ? 1.0f / span : 0;
   r.stick = stick;
   return r;
+}
+
+// CurveAndSlope with the row's reciprocals.
+float RowCurveAndSlope(const RowTerms& r, float s, float& slope) {
+  const WheelFrictionCurve& c = *r.curve;
+  slope = 0;
+  if (c.extremumSlip <= 0)
+    return s > 0 ? (s < c.asymptoteSlip ? c.extremumValue : c.asymptoteValue) : 0;
+  if (s <= c.extremumSlip) {
+    float t = s * r.invExtremumSlip;
+    slope = c.extremumValue * 1.5f * (1 - t * t) * r.invExtremumSlip;
+    return c.extremumValue * (1.5f * t - 0.5f * t * t * t);
+  }
+  if (s >= c.asymptoteSlip) return c.asymptoteValue;
+  float t = (s - c.extremumSlip) * r.invSpan;
+  slope = (c.asymptoteValue - c.extremumValue) * 6 * t * (1 - t) * r.invSpan;
+  return c.extremumValue + (c.asymptoteValue - c.extremumValue) * t * t * (3 - 2 * t);
 }
 
 // One friction row, solved implicitly: the impulse P (reducing the slip speed u) that satisfies
 // P = dt * F(u_after) with u_after = uFree - P * k, where F is the curve force at the slip that
 // the step ends with. `stick` lets static friction cancel the slip outright within the peak.
-float SolveRow(float uFree, float k, const RowTerms& r) {
+// invK is 1 / k.
+float SolveRow(float uFree, float k, float invK, const RowTerms& r) {
   if (uFree == 0 || r.load <= 0 || k <= 0) return 0;
-  const WheelFrictionCurve& curve = *r.curve;
   float a = std::fabs(uFree);
-  float stop = a / k;
+  float stop = a * invK;
   if (r.stick && stop <= r.peak) return Sign(uFree) * stop;
   // Root of h(u) = (a - u) / k - dt * load * curve(u / denom) in [0, a]: h(0) > 0 >= h(a).
   // Newton from the linear-region answer, kept inside the bracket by bisection.
@@ -122,20 +143,20 @@ float SolveRow(float uFree, float k, const RowTerms& r) {
   float u = a / (1 + k * gain * r.slope0);
   for (int i = 0; i < kRootIterations; ++i) {
     float slope;
-    float f = CurveAndSlope(curve, u / r.denom, slope);
-    float h = (a - u) / k - r.dtLoad * f;
+    float f = RowCurveAndSlope(r, u * r.invDenom, slope);
+    float h = (a - u) * invK - r.dtLoad * f;
     if (h > 0)
       lo = u;
     else
       hi = u;
-    float dh = -1 / k - gain * slope;
+    float dh = -invK - gain * slope;
     float next = u - h / dh;
     if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
     bool done = std::fabs(next - u) < 1e-3f * a;
     u = next;
     if (done) break;
   }
-  return Sign(uFree) * (a - u) / k;
+  return Sign(uFree) * (a - u) * invK;
 }
 
 // Inverse effective mass of a body point along a direction (impulse at `ra`, speed at `rp`).
@@ -174,6 +195,8 @@ struct WheelStepper {
     // friction ellipse's axes and the forward row's mass with the rim.
     RowTerms forwardRow, sidewaysRow;
     float brake, tyreLimit, mx, my, rimAndBody;
+    // Reciprocals the sweeps multiply by.
+    float invMw, invKf, invKs, invMx, invMy, invRimAndBody;
     // The body's motion when the row was last solved, and whether that solve changed little.
     Vector3 vSolved, wSolved;
     bool settled = false;
@@ -459,6 +482,12 @@ struct WheelStepper {
       k.my = dt * k.load * std::max(0.0f, sc.stiffness) *
              std::max(sc.extremumValue, sc.asymptoteValue);
       k.rimAndBody = 1.0f / k.mw + k.kf;
+      k.invMw = 1.0f / k.mw;
+      k.invKf = k.kf > 0 ? 1.0f / k.kf : 0.0f;
+      k.invKs = k.ks > 0 ? 1.0f / k.ks : 0.0f;
+      k.invMx = k.mx > 0 ? 1.0f / k.mx : 0.0f;
+      k.invMy = k.my > 0 ? 1.0f / k.my : 0.0f;
+      k.invRimAndBody = 1.0f / k.rimAndBody;
     }
 
     float lastSize = 1e-6f;
@@ -467,18 +496,18 @@ struct WheelStepper {
       for (Work& k : work) {
         const float brake = k.brake;
         // Without this wheel's own impulses.
-        float rimFree = k.rim + (k.pb + k.px) / k.mw;
+        float rimFree = k.rim + (k.pb + k.px) * k.invMw;
         if (k.load <= 0) {
           k.pb = std::clamp(rimFree * k.mw, -brake, brake);
-          k.rim = rimFree - k.pb / k.mw;
+          k.rim = rimFree - k.pb * k.invMw;
           continue;
         }
         // A settled row whose contact the other rows have since moved by less than the sweep's
         // tolerance would solve to the same impulses: it keeps them.
         if (k.settled) {
           Vector3 d = (v - k.vSolved) + glm::cross(w - k.wSolved, k.rp);
-          float drift = (k.kf > 0 ? std::fabs(glm::dot(d, k.fg)) / k.kf : 0.0f) +
-                        (k.ks > 0 ? std::fabs(glm::dot(d, k.sg)) / k.ks : 0.0f);
+          float drift = (k.kf > 0 ? std::fabs(glm::dot(d, k.fg)) * k.invKf : 0.0f) +
+                        (k.ks > 0 ? std::fabs(glm::dot(d, k.sg)) * k.invKs : 0.0f);
           if (drift < kSettledShare * lastSize) {
             size = std::max(size, std::fabs(k.px) + std::fabs(k.py));
             continue;
@@ -491,18 +520,18 @@ struct WheelStepper {
         float px = 0;
         bool locked = false;
         if (brake > 0 && std::fabs(rimFree * k.mw) <= brake + k.tyreLimit) {
-          px = SolveRow(-along, k.kf, k.forwardRow);
+          px = SolveRow(-along, k.kf, k.invKf, k.forwardRow);
           locked = std::fabs(rimFree * k.mw - px) <= brake;
         }
         if (!locked) {
           float pb = std::clamp(rimFree * k.mw - px, -brake, brake);
-          float rim = rimFree - pb / k.mw;
-          px = SolveRow(rim - along, k.rimAndBody, k.forwardRow);
+          float rim = rimFree - pb * k.invMw;
+          px = SolveRow(rim - along, k.rimAndBody, k.invRimAndBody, k.forwardRow);
         }
         float uy = glm::dot(c, k.sg) + k.py * k.ks;
-        float py = dynamic ? SolveRow(uy, k.ks, k.sidewaysRow) : 0.0f;
-        const float mx = k.mx, my = k.my;
-        float e = (mx > 0 ? (px / mx) * (px / mx) : 0) + (my > 0 ? (py / my) * (py / my) : 0);
+        float py = dynamic ? SolveRow(uy, k.ks, k.invKs, k.sidewaysRow) : 0.0f;
+        float ex = k.mx > 0 ? px * k.invMx : 0.0f, ey = k.my > 0 ? py * k.invMy : 0.0f;
+        float e = ex * ex + ey * ey;
         if (e > 1) {
           float scale = 1.0f / std::sqrt(e);
           px *= scale;
@@ -515,7 +544,7 @@ struct WheelStepper {
           w += V3(invI * Bt(glm::cross(k.ra, j)));
         }
         k.pb = std::clamp(rimFree * k.mw - px, -brake, brake);
-        k.rim = rimFree - (k.pb + px) / k.mw;
+        k.rim = rimFree - (k.pb + px) * k.invMw;
         k.px = px;
         k.py = py;
         k.vSolved = v;
