@@ -177,6 +177,8 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 // Steps every enabled wheel inside the physics step, grouped by the body they push.
 struct WheelStepper {
   struct Work {
+    // Filled in place: every field is written before it is read.
+    Work() {}
     WheelCollider* wheel;
     bool grounded;
     Vector3 up, forward, right;  // wheel axes (steer included)
@@ -283,7 +285,7 @@ struct WheelStepper {
     w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt, kTwoPi);
   }
 
-  Group& GroupFor(Rigidbody* rb) {
+  size_t GroupFor(Rigidbody* rb) {
     GroupOf& slot = groupOf.try_emplace(rb, GroupOf{0, 0}).first->second;
     if (slot.step != stepCount) {
       slot = {used++, stepCount};
@@ -291,7 +293,7 @@ struct WheelStepper {
       groups[slot.index].body = rb;
       groups[slot.index].wheels.clear();
     }
-    return groups[slot.index];
+    return slot.index;
   }
 
   void Step(float dt) {
@@ -299,6 +301,9 @@ struct WheelStepper {
     ++stepCount;
     used = 0;
     masks.known = 0;
+    // A car's wheels mostly follow each other: the last body's group is at hand.
+    Rigidbody* lastBody = nullptr;
+    size_t lastGroup = 0;
     for (WheelCollider* w : wheels) {
       if (!w->isActiveAndEnabled()) continue;
       Rigidbody* rb = ResolveBody(w);
@@ -310,7 +315,11 @@ struct WheelStepper {
         Advance(w, dt);
         continue;
       }
-      GroupFor(rb).wheels.push_back(w);
+      if (rb != lastBody) {
+        lastGroup = GroupFor(rb);
+        lastBody = rb;
+      }
+      groups[lastGroup].wheels.push_back(w);
     }
     // Bodies gone since keep no entries for long.
     if (groupOf.size() > 2 * used + 64)
@@ -394,7 +403,7 @@ struct WheelStepper {
     for (size_t i = 0; i < g.wheels.size(); ++i) {
       WheelCollider* wheel = g.wheels[i];
       const Ray& r = rays[i];
-      Work k;
+      Work& k = work.emplace_back();
       k.wheel = wheel;
       const Vector3 origin = r.origin;
       k.up = r.up;
@@ -413,6 +422,7 @@ struct WheelStepper {
       k.grounded = radius > 0 && inertia > 1e-6f &&
                    world->Raycast(origin, -k.up, travelMax + radius, filter, &hit, &batch);
       if (!k.grounded) {
+        work.pop_back();
         wheel->grounded_ = false;
         wheel->hit_ = WheelHit{};
         wheel->travel_ = travelMax;
@@ -447,7 +457,6 @@ struct WheelStepper {
       wheel->spin_ += wheel->motorTorque / inertia * dt;
       wheel->spin_ /= 1.0f + std::max(0.0f, wheel->wheelDampingRate) * dt / inertia;
       k.rim = wheel->spin_ * radius;
-      work.push_back(k);
     }
     batch.End();
     if (work.empty()) return;
