@@ -279,8 +279,11 @@ void PhysicsWorld::WriteBack() {
       t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     }
     if (rb->interpolation_ != RigidbodyInterpolation::None) {
-      const Vector3 p = t->position();
-      const Quaternion q = t->rotation();
+      // A root's world pose is its local one, exactly: read so, it leaves the world matrix to
+      // whoever needs it, and the interpolation usually moves the body again first.
+      const bool root = t->parent() == nullptr;
+      const Vector3 p = root ? t->localPosition() : t->position();
+      const Quaternion q = root ? t->localRotation() : t->rotation();
       rb->prevPosition_ = rb->posesValid_ ? rb->lastPosition_ : p;
       rb->prevRotation_ = rb->posesValid_ ? rb->lastRotation_ : q;
       rb->lastPosition_ = p;
