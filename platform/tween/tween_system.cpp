@@ -123,8 +123,8 @@ void TweenSystem::Refill() {
 void TweenSystem::ResetParts(uint32_t slot) {
   Block& b = *blocks_[slot >> kBlockShift];
   const uint32_t i = slot & kBlockMask;
-  if (b.hot[i].flags & kColdTouched) b.cold[i].Reset();
-  if (b.hot[i].flags & kExtTouched) b.ext[i] = Ext{};
+  if (b.records[i].hot.flags & kColdTouched) b.cold[i].Reset();
+  if (b.records[i].hot.flags & kExtTouched) b.records[i].ext = Ext{};
 }
 
 Hot* TweenSystem::Find(const TweenHandle& handle) {
@@ -301,8 +301,7 @@ inline bool TweenSystem::StepListed(uint32_t slot, float dt, float unscaledDt) {
   } else if (EndFloatInFirstStep(slot, h, d)) {
     return false;
   }
-  Advance(slot, d);
-  return Listed(slot);
+  return Advance(slot, d);
 }
 
 // A float tween without callbacks, delay or cold state whose first step is also its last (a
@@ -366,16 +365,16 @@ inline bool TweenSystem::StepFloat(uint32_t slot, float dt) {
   return true;
 }
 
-void TweenSystem::Advance(uint32_t slot, float dt) {
+bool TweenSystem::Advance(uint32_t slot, float dt) {
   Hot& h = HotAt(slot);
   if (!(h.flags & kDelayDone)) {
     h.elapsedDelay += dt;
-    if (h.elapsedDelay < h.delay - kEndEpsilon) return;
+    if (h.elapsedDelay < h.delay - kEndEpsilon) return true;
     dt = std::max(0.0f, h.elapsedDelay - h.delay);
     h.elapsedDelay = h.delay;
     h.flags |= kDelayDone;
   }
-  if (!(h.flags & kStarted) && !Startup(slot, true)) return;
+  if (!(h.flags & kStarted) && !Startup(slot, true)) return Listed(slot);
   int completed = h.completedLoops;
   float pos = h.position + dt;
   bool complete = false;
@@ -399,6 +398,7 @@ void TweenSystem::Advance(uint32_t slot, float dt) {
     MoveSequence(slot, completed, pos, complete, true);
   else
     Render(slot, completed, pos, complete, true);
+  return (h.flags & (kAlive | kNested)) == kAlive;
 }
 
 bool TweenSystem::Call(uint32_t slot, uint32_t serial, const CallbackPtr& f) {
@@ -447,7 +447,7 @@ bool TweenSystem::Startup(uint32_t slot, bool fire) {
 
 void TweenSystem::PrepareEnd(uint32_t slot, Hot& h) {
   const bool relative = h.flags & kRelative;
-  const Ext& x = ExtOf(slot);
+  const Ext& x = tween_detail::ExtOf(h);
   float* start = StartOf(slot, h);
   float* end = EndOf(slot, h);
   if (IsQuaternionValue(h, x)) {
@@ -475,7 +475,7 @@ void TweenSystem::ApplyFrom(uint32_t slot, bool relative) {
   relative = relative || (h.flags & kRelative);
   float current[4] = {0, 0, 0, 0};
   if (!ReadValue(slot, h, current) || !(h.flags & kAlive)) return;
-  const Ext& x = ExtOf(slot);
+  const Ext& x = tween_detail::ExtOf(h);
   float* start = StartOf(slot, h);
   float* end = EndOf(slot, h);
   if (IsQuaternionValue(h, x)) {
@@ -500,7 +500,7 @@ void TweenSystem::ApplyFrom(uint32_t slot, bool relative) {
 void TweenSystem::BuildShake(uint32_t slot, Hot& h) {
   Cold& c = ColdAt(slot);
   const int moves = std::max(2, static_cast<int>(std::lround(c.vibrato * h.duration)));
-  const Vector3 strength = ToVec3(ExtOf(slot).end);
+  const Vector3 strength = ToVec3(tween_detail::ExtOf(h).end);
   c.shakePoints.assign(static_cast<size_t>(moves) + 1, Vector3(0));
   Vector3 dir = rng_.onUnitSphere();
   for (int i = 1; i < moves; ++i) {
@@ -533,7 +533,7 @@ bool TweenSystem::ReadValue(uint32_t slot, Hot& h, float* out) {
     case Kind::Transform:
     case Kind::Punch:
     case Kind::Shake:
-      ReadTransform(static_cast<Transform*>(h.pointer), ExtOf(slot).channel, out);
+      ReadTransform(static_cast<Transform*>(h.pointer), tween_detail::ExtOf(h).channel, out);
       break;
     case Kind::Callback:
     case Kind::Sequence:
@@ -558,13 +558,14 @@ void TweenSystem::WriteRaw(uint32_t slot, Hot& h, const float* v) {
       if (c.setVector) c.setVector(v);
       break;
     }
-    case Kind::Transform:
-      WriteTransform(static_cast<Transform*>(h.pointer), ExtOf(slot).channel, ExtOf(slot).axisMask,
-                     v);
+    case Kind::Transform: {
+      const Ext& x = tween_detail::ExtOf(h);
+      WriteTransform(static_cast<Transform*>(h.pointer), x.channel, x.axisMask, v);
       break;
+    }
     case Kind::Punch:
     case Kind::Shake:
-      WriteTransform(static_cast<Transform*>(h.pointer), ExtOf(slot).channel, 7, v);
+      WriteTransform(static_cast<Transform*>(h.pointer), tween_detail::ExtOf(h).channel, 7, v);
       break;
     case Kind::Callback:
     case Kind::Sequence:
@@ -589,7 +590,7 @@ float TweenSystem::Eased(uint32_t slot, const Hot& h, float t) const {
     }
     default:
       if (h.flags & kEaseParams) {
-        const Ext& x = ExtOf(slot);
+        const Ext& x = tween_detail::ExtOf(h);
         return EvaluateEase(h.ease, t, x.overshoot, x.period);
       }
       return EvaluateEase(h.ease, t, kEaseDefault, 0);
@@ -617,9 +618,9 @@ bool TweenSystem::WriteValue(uint32_t slot, Hot& h, int loop, float t) {
       break;
   }
   float v[4] = {0, 0, 0, 0};
-  const Ext& x = ExtOf(slot);
-  const float* start = x.start;
-  const float* end = x.end;
+  const Ext& x = tween_detail::ExtOf(h);
+  const float* __restrict start = x.start;
+  const float* __restrict end = x.end;
   if (h.kind == Kind::Punch) {
     const Cold& c = ColdAt(slot);
     float s = std::sin(Mathf::PI * static_cast<float>(c.vibrato) * e);

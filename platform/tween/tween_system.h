@@ -1,7 +1,9 @@
 #pragma once
 // The tween manager (internal to the tween module): a pool of tween records in fixed blocks, so
-// records never move while callbacks run, split into the hot part the frame step reads and the
-// cold part (callbacks, accessors, ids, sequence timelines).
+// records never move while callbacks run, split into the hot line the frame step reads for every
+// tween, the Ext line beside it (wide values, transform channels, ease parameters, sequence play
+// head) and the cold part (callbacks, accessors, ids, sequence timelines). The Ext and cold parts
+// are reset only when a record that reached them is reused.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,6 +138,14 @@ struct Cold {
   void Reset();
 };
 
+// A record: its hot line first, so that a Hot reference reaches its Ext without a lookup.
+struct Record {
+  Hot hot;
+  Ext ext;
+};
+inline Ext& ExtOf(Hot& h) { return reinterpret_cast<Record&>(h).ext; }
+inline const Ext& ExtOf(const Hot& h) { return reinterpret_cast<const Record&>(h).ext; }
+
 }  // namespace tween_detail
 
 class TweenSystem final : public System {
@@ -191,7 +201,7 @@ class TweenSystem final : public System {
   // The record a handle names, or null once it is gone.
   tween_detail::Hot* Find(const TweenHandle& h);
   tween_detail::Hot& HotAt(uint32_t slot) const {
-    return blocks_[slot >> kBlockShift]->hot[slot & kBlockMask];
+    return blocks_[slot >> kBlockShift]->records[slot & kBlockMask].hot;
   }
   // Reaching the cold part marks it for a reset when the record goes; most records never do.
   tween_detail::Cold& ColdAt(uint32_t slot) const {
@@ -200,12 +210,11 @@ class TweenSystem final : public System {
   }
   // The same for the Ext part; reading it needs no mark, as only a marked one differs from new.
   tween_detail::Ext& ExtAt(uint32_t slot) const {
-    HotAt(slot).flags |= tween_detail::kExtTouched;
-    return blocks_[slot >> kBlockShift]->ext[slot & kBlockMask];
+    tween_detail::Hot& h = HotAt(slot);
+    h.flags |= tween_detail::kExtTouched;
+    return tween_detail::ExtOf(h);
   }
-  const tween_detail::Ext& ExtOf(uint32_t slot) const {
-    return blocks_[slot >> kBlockShift]->ext[slot & kBlockMask];
-  }
+  const tween_detail::Ext& ExtOf(uint32_t slot) const { return tween_detail::ExtOf(HotAt(slot)); }
   // A value's components: in the hot record for one, in Ext for more.
   float* StartOf(uint32_t slot, tween_detail::Hot& h) {
     return h.components == 1 ? &h.start : ExtAt(slot).start;
@@ -255,8 +264,7 @@ class TweenSystem final : public System {
   static constexpr uint32_t kBlockSize = 1u << kBlockShift;
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
   struct Block {
-    tween_detail::Hot hot[kBlockSize];
-    tween_detail::Ext ext[kBlockSize];
+    tween_detail::Record records[kBlockSize];
     tween_detail::Cold cold[kBlockSize];
   };
 
@@ -284,7 +292,8 @@ class TweenSystem final : public System {
   bool StepListed(uint32_t slot, float dt, float unscaledDt);
   bool StepFloat(uint32_t slot, float dt);
   bool EndFloatInFirstStep(uint32_t slot, tween_detail::Hot& h, float dt);
-  void Advance(uint32_t slot, float dt);
+  // False once the tween is off the list.
+  bool Advance(uint32_t slot, float dt);
   bool Startup(uint32_t slot, bool fire);
   bool Render(uint32_t slot, int completed, float position, bool complete, bool fire);
   void RewindChild(uint32_t child);
