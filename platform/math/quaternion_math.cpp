@@ -1,6 +1,8 @@
 #include "platform/math/quaternion_math.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/math/mathf.h"
 #include "platform/math/vector_math.h"
@@ -26,9 +28,15 @@ Vector3 AnyPerpendicular(const Vector3& v) {
 }  // namespace
 
 Quaternion Euler(float x, float y, float z) {
-  const Quaternion qx = glm::angleAxis(x * Mathf::Deg2Rad, Vec3::right);
-  const Quaternion qy = glm::angleAxis(y * Mathf::Deg2Rad, Vec3::up);
-  const Quaternion qz = glm::angleAxis(z * Mathf::Deg2Rad, Vec3::forward);
+  // A turn of +0 degrees is exactly (1, +0, +0, +0): a yaw alone, the common case, takes one sine
+  // and cosine instead of three. The products below are the same either way.
+  auto turn = [](float degrees, const Vector3& axis) {
+    return std::bit_cast<uint32_t>(degrees) == 0 ? Quaternion(1, 0, 0, 0)
+                                                 : glm::angleAxis(degrees * Mathf::Deg2Rad, axis);
+  };
+  const Quaternion qx = turn(x, Vec3::right);
+  const Quaternion qy = turn(y, Vec3::up);
+  const Quaternion qz = turn(z, Vec3::forward);
   return qy * qx * qz;
 }
 

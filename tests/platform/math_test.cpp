@@ -447,6 +447,24 @@ TEST(QuatTest, EulerYawIsEulerAnglesY) {
   }
 }
 
+// Zero angles skip their sine and cosine; the rotation must be the three turns' product to the
+// last bit, signed zeros included.
+TEST(QuatTest, EulerIsTheProductOfItsThreeTurns) {
+  auto reference = [](float x, float y, float z) {
+    return glm::angleAxis(y * Mathf::Deg2Rad, Vec3::up) *
+           glm::angleAxis(x * Mathf::Deg2Rad, Vec3::right) *
+           glm::angleAxis(z * Mathf::Deg2Rad, Vec3::forward);
+  };
+  const float angles[] = {0.0f, -0.0f, 1e-30f, 17.0f, -123.5f, 90.0f, 180.0f, 359.9f, 1e4f};
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) {
+        SCOPED_TRACE(testing::Message() << "Euler(" << x << ", " << y << ", " << z << ")");
+        const Quaternion q = Quat::Euler(x, y, z), want = reference(x, y, z);
+        ASSERT_EQ(std::memcmp(&q, &want, sizeof(Quaternion)), 0);
+      }
+}
+
 // Unit axes skip the normalization; the rotation must be the normalized axis's to the last bit.
 TEST(QuatTest, AngleAxisAboutAUnitAxisIsTheNormalizedAxiss) {
   const Vector3 axes[] = {Vec3::up,
