@@ -153,16 +153,15 @@ void QueryBroadphase::Build() {
   struct Collect : btDbvt::ICollide {
     std::vector<Entry>* out = nullptr;
     void Process(const btDbvtNode* leaf) override {
-      out->push_back({leaf->volume, static_cast<btDbvtProxy*>(leaf->data)});
+      auto* proxy = static_cast<btDbvtProxy*>(leaf->data);
+      out->push_back({leaf->volume, proxy, proxy->m_uniqueId});
     }
   } collect;
   collect.out = &live;
   if (recent_.m_root) btDbvt::enumLeaves(recent_.m_root, collect);
   ClearRecent();
   // By Bullet's proxy ids, so the tree depends only on what it holds.
-  std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) {
-    return a.proxy->m_uniqueId < b.proxy->m_uniqueId;
-  });
+  std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
   entries_ = std::move(live);
   left_ = 0;
   ++rebuilds_;
@@ -220,7 +219,7 @@ void QueryBroadphase::BuildNode(int node, int begin, int end) {
     btScalar ca = a.volume.Mins()[axis] + a.volume.Maxs()[axis];
     btScalar cb = b.volume.Mins()[axis] + b.volume.Maxs()[axis];
     if (ca != cb) return ca < cb;
-    return a.proxy->m_uniqueId < b.proxy->m_uniqueId;
+    return a.id < b.id;
   });
   int child = static_cast<int>(nodes_.size());
   nodes_[static_cast<size_t>(node)].count = rest - begin;

@@ -48,6 +48,7 @@ class QueryBroadphase : public btDbvtBroadphase {
   struct Entry {
     btDbvtVolume volume;
     btDbvtProxy* proxy = nullptr;  // null once the proxy has left the fixed set
+    int id = 0;                    // the proxy's, kept here for the build's ordering
   };
   struct Place {
     int entry = -1;                // in the built tree
