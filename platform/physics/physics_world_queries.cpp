@@ -58,8 +58,9 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
   h.collider = c;
   h.rigidbody = c->attachedRigidbody();
   h.transform = h.rigidbody ? h.rigidbody->transform() : c->transform();
-  auto* mesh = dynamic_cast<MeshCollider*>(c);
-  h.triangleIndex = mesh && !mesh->convex() ? triangle : -1;
+  // Only a concave mesh collider's shape is a triangle mesh (a hull or an empty shape else).
+  const btCollisionShape* shape = c->shape();
+  h.triangleIndex = shape && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE ? triangle : -1;
   return h;
 }
 

@@ -223,4 +223,54 @@ TEST_F(PhysicsQueryTest, MeshCollidersCarryBodiesAndReportTriangles) {
               glm::length(rock->GetComponent<Rigidbody>()->velocity()) < 0.05f);
 }
 
+// Only a concave mesh names the triangle hit, alone or as a part of a body; hulls and boxes
+// report none, although a body's parts carry their child index where the triangle would be.
+TEST_F(PhysicsQueryTest, OnlyConcaveMeshesReportTheTriangleHit) {
+  auto tetra = std::make_shared<MeshData>();
+  tetra->vertices = {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {0, 1, 0}};
+  tetra->triangles = {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2};
+  struct Case {
+    const char* name;
+    bool convex, box, onBody;
+    bool named;
+  };
+  const Case cases[] = {
+      {"concave mesh", false, false, false, true},
+      {"concave mesh on a kinematic body", false, false, true, true},
+      {"hull", true, false, false, false},
+      {"hull on a body", true, false, true, false},
+      {"box on a body", false, true, true, false},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    GameObject* go = GameObject::Create(c.name);
+    go->transform()->SetPosition({x, 0, 0});
+    if (c.onBody) {
+      // A first part, so the one hit is not the body's first child.
+      GameObject* other = GameObject::Create("other", go->transform());
+      other->transform()->SetLocalPosition({0, -3, 0});
+      other->AddComponent<BoxCollider>();
+    }
+    Collider* hitMe;
+    if (c.box) {
+      hitMe = go->AddComponent<BoxCollider>();
+    } else {
+      auto* mesh = go->AddComponent<MeshCollider>();
+      mesh->SetConvex(c.convex);
+      mesh->SetSharedMesh(c.convex ? tetra : Quad(1));
+      hitMe = mesh;
+    }
+    if (c.onBody) Body(go)->SetIsKinematic(true);
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(x + 0.3f, 5, 0.2f), Vector3(0, -1, 0), hit)) << c.name;
+    EXPECT_EQ(hit.collider, hitMe) << c.name;
+    if (c.named)
+      EXPECT_GE(hit.triangleIndex, 0) << c.name;
+    else
+      EXPECT_EQ(hit.triangleIndex, -1) << c.name;
+    x += 10;
+  }
+}
+
 }  // namespace
