@@ -660,7 +660,11 @@ bool TweenSystem::Render(uint32_t slot, int completed, float pos, bool complete,
   const int loop = complete ? std::max(0, h.loops - 1) : completed;
   const float t = complete ? 1.0f : (h.duration > 0 ? pos / h.duration : 0.0f);
   if (!WriteValue(slot, h, loop, t)) return TargetLost(slot) && h.serial == serial;
-  return Finish(slot, serial, std::max(0, completed - before), complete && !wasComplete, fire);
+  const bool completedNow = complete && !wasComplete;
+  // Nothing to call and nothing ending: Finish would only check that the tween is unmoved.
+  if (!completedNow && !(fire && (h.flags & kCallbacks)))
+    return (h.flags & kAlive) && h.serial == serial;
+  return Finish(slot, serial, std::max(0, completed - before), completedNow, fire);
 }
 
 bool TweenSystem::Finish(uint32_t slot, uint32_t serial, int stepCompletes, bool completedNow,
