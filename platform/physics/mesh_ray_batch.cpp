@@ -63,10 +63,26 @@ void MeshRayBatch::Restart() {
   shapeBuilds_ = PhysicsWorld::shapeBuilds();
 }
 
+bool MeshRayBatch::Covers(const btVector3& from, const btVector3& to) const {
+  return active_ && Inside(from, min_, max_) && Inside(to, min_, max_);
+}
+
+std::vector<const btCollisionObject*>& MeshRayBatch::FillNearby(btVector3& searchMin,
+                                                                btVector3& searchMax) {
+  const btVector3 margin(kGatherMargin, kGatherMargin, kGatherMargin);
+  searchMin = min_ - margin;
+  searchMax = max_ + margin;
+  nearby_.clear();
+  nearbyKnown_ = true;
+  return nearby_;
+}
+
 void MeshRayBatch::Begin(const Vector3& regionMin, const Vector3& regionMax) {
   min_ = btVector3(regionMin.x, regionMin.y, regionMin.z);
   max_ = btVector3(regionMax.x, regionMax.y, regionMax.z);
   active_ = true;
+  // Things move between steps: the objects around the region are found again.
+  nearbyKnown_ = false;
   const uint64_t builds = PhysicsWorld::shapeBuilds();
   if (searched_ && (builds != shapeBuilds_ || !Inside(min_, searchedMin_, searchedMax_) ||
                     !Inside(max_, searchedMin_, searchedMax_)))
@@ -168,7 +184,7 @@ bool MeshRayBatch::RayTest(const btVector3& from, const btVector3& to,
   if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
   const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
   btOptimizedBvh* bvh = TreeOf(mesh);
-  if (!bvh || !Inside(from, min_, max_) || !Inside(to, min_, max_)) return false;
+  if (!bvh || !Covers(from, to)) return false;
   const Gathered* g = nullptr;
   for (const Gathered& e : gathered_)
     if (e.object == &object && e.shape == shape) g = &e;

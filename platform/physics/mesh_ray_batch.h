@@ -40,9 +40,22 @@ class MeshRayBatch {
   bool RayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
                btCollisionWorld::RayResultCallback& result);
 
-  // Triangles held now, over all meshes, and searches of a mesh so far (tests read them).
+  // Whether the ray from -> to lies inside the region.
+  bool Covers(const btVector3& from, const btVector3& to) const;
+
+  // The objects whose broadphase boxes meet the region (widened by a margin), found by the world
+  // once per Begin: a ray inside the region can meet no other. When the query's filter accepts
+  // at most one of them, the world visits that one alone instead of walking its broadphase.
+  bool nearbyKnown() const { return nearbyKnown_; }
+  const std::vector<const btCollisionObject*>& nearby() const { return nearby_; }
+  std::vector<const btCollisionObject*>& FillNearby(btVector3& searchMin, btVector3& searchMax);
+  void CountAlone() { ++aloneRays_; }
+
+  // Triangles held now, over all meshes, searches of a mesh and rays that met one object alone
+  // so far (tests read them).
   size_t gatheredTriangles() const { return leaves_.size(); }
   int searches() const { return searches_; }
+  int aloneRays() const { return aloneRays_; }
 
  private:
   // One leaf of the mesh's tree near the region: its quantized box and its triangle as the
@@ -75,7 +88,10 @@ class MeshRayBatch {
   uint64_t shapeBuilds_ = 0;
   bool searched_ = false;
   int searches_ = 0;
+  int aloneRays_ = 0;
   bool active_ = false;
+  std::vector<const btCollisionObject*> nearby_;
+  bool nearbyKnown_ = false;
   std::vector<Gathered> gathered_;
   std::vector<Leaf> leaves_;
 };

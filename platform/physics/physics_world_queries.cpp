@@ -94,6 +94,39 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     return const_cast<RayCollector*>(this)->TestExact(o);
   }
 
+  // A batched ray whose region holds at most one object the filter accepts: only that one can
+  // report anything, so it is visited as the broadphase would visit it, without the walk. False
+  // when the walk is needed.
+  bool VisitAlone() {
+    if (!batch || !batch->Covers(from, to)) return false;
+    if (!batch->nearbyKnown()) {
+      struct Near : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*>* out;
+        bool process(const btBroadphaseProxy* p) override {
+          out->push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+          return true;
+        }
+      } near;
+      btVector3 mn, mx;
+      near.out = &batch->FillNearby(mn, mx);
+      w->bt_->broadphase->aabbTest(mn, mx, near);
+    }
+    const btCollisionObject* only = nullptr;
+    for (const btCollisionObject* o : batch->nearby()) {
+      if (!w->ObjectMayAccept(o, *f)) continue;
+      if (only) return false;
+      only = o;
+    }
+    batch->CountAlone();
+    auto* object = const_cast<btCollisionObject*>(only);
+    if (object && m_closestHitFraction != 0 && needsCollision(object->getBroadphaseHandle())) {
+      btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
+      btCollisionWorld::rayTestSingle(fromT, toT, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), *this);
+    }
+    return true;
+  }
+
   // Intersects the object's exact shapes; true when Bullet still has others to test.
   bool TestExact(const btCollisionObject* o) {
     const btCollisionShape* s = o->getCollisionShape();
@@ -169,7 +202,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   RayCollector cb(this, &filter, false, from, ToBt(dir), length);
   cb.batch = batch;
   cb.to = to;
-  bt_->world->rayTest(from, to, cb);
+  if (!cb.VisitAlone()) bt_->world->rayTest(from, to, cb);
   if (!cb.hasBest) return false;
   if (hit) {
     const auto& e = cb.best;

@@ -455,12 +455,6 @@ void ExpectBatchedHitsMatch(const std::vector<WheelRay>& rays, const PhysicsWorl
   EXPECT_GT(batch.gatheredTriangles(), 0u) << label;
 }
 
-void ExpectBatchedHitsMatch(const std::vector<WheelRay>& rays, const PhysicsWorld::QueryFilter& f,
-                            const std::string& label) {
-  MeshRayBatch batch;
-  ExpectBatchedHitsMatch(rays, f, label, batch);
-}
-
 class WheelRayBatchTest : public physics_rig::PhysicsTest {};
 
 TEST_F(WheelRayBatchTest, BatchedRaysHitExactlyWhatSingleRaysHit) {
@@ -469,12 +463,14 @@ TEST_F(WheelRayBatchTest, BatchedRaysHitExactlyWhatSingleRaysHit) {
     std::function<void()> build;
     Vector3 at;  // the car's place
     uint32_t mask;
+    bool alone;  // one object the mask accepts around the car: no broadphase walk
   };
   const Scene scenes[] = {
       {"bumpy track",
        [] { GridMesh("track", -10, -10, 20, Bumps); },
        {0.3f, 0, 0.2f},
-       LayerMask::kDefaultRaycastLayers},
+       LayerMask::kDefaultRaycastLayers,
+       true},
       // Two tracks meet under the car, and overlap along one strip, where their triangles tie.
       {"seam between two meshes",
        [] {
@@ -482,7 +478,8 @@ TEST_F(WheelRayBatchTest, BatchedRaysHitExactlyWhatSingleRaysHit) {
          GridMesh("right", -1, -10, 11, Bumps);
        },
        {0, 0, -5},
-       LayerMask::kDefaultRaycastLayers},
+       LayerMask::kDefaultRaycastLayers,
+       false},
       {"props on the track",
        [] {
          GridMesh("track", -10, -10, 20, Bumps);
@@ -500,7 +497,8 @@ TEST_F(WheelRayBatchTest, BatchedRaysHitExactlyWhatSingleRaysHit) {
          mc->SetConvex(true);
        },
        {0, 0, 0},
-       LayerMask::kDefaultRaycastLayers},
+       LayerMask::kDefaultRaycastLayers,
+       false},
       // A turned, tilted and shifted track, and a second one above it that the mask leaves out.
       {"turned track under a masked one",
        [] {
@@ -511,14 +509,17 @@ TEST_F(WheelRayBatchTest, BatchedRaysHitExactlyWhatSingleRaysHit) {
          above->SetLayer(5);
        },
        {0.1f, 0, 0.4f},
-       LayerMask::kDefaultRaycastLayers & ~(1u << 5)},
+       LayerMask::kDefaultRaycastLayers & ~(1u << 5),
+       true},
   };
   for (const Scene& scene : scenes) {
     scene.build();
     Step();
     PhysicsWorld::QueryFilter f;
     f.layerMask = scene.mask;
-    ExpectBatchedHitsMatch(CarRays(scene.at.x, scene.at.z), f, scene.name);
+    MeshRayBatch batch;
+    ExpectBatchedHitsMatch(CarRays(scene.at.x, scene.at.z), f, scene.name, batch);
+    EXPECT_EQ(batch.aloneRays() > 0, scene.alone) << scene.name;
     Engine::Shutdown();
     SetUp();
   }
@@ -534,8 +535,16 @@ TEST_F(WheelRayBatchTest, AKeptBatchSearchesAgainWhenWhatItHoldsNoLongerHolds) {
     Vector3 carMoves;
     bool searchesAgain;
   };
+  GameObject* crate = nullptr;  // a body waiting well away from the car
   const Case cases[] = {
       {"nothing changes", [](GameObject*&) {}, {0, 0, 0}, false},
+      // Nothing is built and the track stays: what is around the car is looked at again.
+      {"a crate rolls under the car",
+       [&](GameObject*&) {
+         crate->transform()->SetPosition({0.3f, 0.25f, 0.2f});
+       },
+       {0, 0, 0},
+       false},
       {"the car rolls on a little", [](GameObject*&) {}, {0.3f, 0, -0.4f}, false},
       {"the car leaves the box", [](GameObject*&) {}, {2.5f, 0, 0}, true},
       {"the track moves",
@@ -563,6 +572,8 @@ TEST_F(WheelRayBatchTest, AKeptBatchSearchesAgainWhenWhatItHoldsNoLongerHolds) {
   };
   for (const Case& c : cases) {
     GameObject* track = GridMesh("track", -10, -10, 20, Bumps);
+    crate = physics_rig::Box("crate", {30, 1, 30}, {0.8f, 0.4f, 0.8f});
+    physics_rig::Body(crate)->SetIsKinematic(true);
     Step();
     PhysicsWorld::QueryFilter f;
     MeshRayBatch batch;
