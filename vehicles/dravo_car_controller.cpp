@@ -10,6 +10,8 @@
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/wheel_collider.h"
 #include "vehicles/constant_parameters.h"
 
 namespace tervane {
@@ -371,15 +373,14 @@ void Dravo_CarController::CheckGround() {
 
 void Dravo_CarController::ApplyDownForce() {
   if (raycastFrameIndex == 0) {
-    // The ray starts inside the car: its own colliders do not count as ground.
-    bool hit = false;
-    for (const engine::RaycastHit& h : engine::Physics::RaycastAll(
-             transform()->position(), -directionUp, kDownForceRayLength, downForceCheckLayerBitmask,
-             engine::QueryTriggerInteraction::Ignore))
-      if (h.rigidbody != rigid.get()) {
-        hit = true;
-        break;
-      }
+    // The ray starts inside the car: its own colliders do not count as ground. The track under
+    // the wheels, as their rays found it, answers most rays without a search of the track.
+    engine::PhysicsWorld::QueryFilter filter;
+    filter.layerMask = downForceCheckLayerBitmask;
+    filter.triggers = engine::QueryTriggerInteraction::Ignore;
+    const bool hit = engine::PhysicsWorld::Get()->RaycastHitsOther(
+        transform()->position(), -directionUp, kDownForceRayLength, filter, rigid.get(),
+        engine::WheelCollider::HeldMeshesOf(rigid.get()));
     downForceMagnitude = hit ? downForce * gasInput : 0;
   }
   raycastFrameIndex = (raycastFrameIndex + 1) % std::max(1, raycastFrameInterval);

@@ -197,11 +197,19 @@ bool MeshRayBatch::RayTest(const btVector3& from, const btVector3& to,
   }
   if (!g) g = &Gather(object, mesh);
 
+  TestLeaves(*g, *bvh, from, to, result);
+  return true;
+}
+
+void MeshRayBatch::TestLeaves(const Gathered& g, const btOptimizedBvh& bvh, const btVector3& from,
+                              const btVector3& to,
+                              btCollisionWorld::RayResultCallback& result) const {
   // What Bullet's ray test of a triangle mesh object does, step by step, over the gathered
   // leaves instead of the whole tree.
+  const btCollisionObject& object = *g.object;
   const btTransform& pose = object.getWorldTransform();
-  const btVector3 source = g->toLocal * from;
-  const btVector3 target = g->toLocal * to;
+  const btVector3 source = g.toLocal * from;
+  const btVector3 target = g.toLocal * to;
   Bridge bridge(source, target, result, object, pose);
   bridge.m_hitFraction = result.m_closestHitFraction;
 
@@ -216,10 +224,10 @@ bool MeshRayBatch::RayTest(const btVector3& from, const btVector3& to,
   rayMin.setMin(target);
   rayMax.setMax(target);
   unsigned short qmin[3], qmax[3];
-  bvh->quantizeWithClamp(qmin, rayMin, 0);
-  bvh->quantizeWithClamp(qmax, rayMax, 1);
+  bvh.quantizeWithClamp(qmin, rayMin, 0);
+  bvh.quantizeWithClamp(qmax, rayMax, 1);
 
-  for (size_t i = g->first; i < g->first + g->count; ++i) {
+  for (size_t i = g.first; i < g.first + g.count; ++i) {
     const Leaf& leaf = leaves_[i];
     if (!testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, leaf.qmin, leaf.qmax)) continue;
     btScalar param = 1.0;
@@ -227,7 +235,23 @@ bool MeshRayBatch::RayTest(const btVector3& from, const btVector3& to,
     btVector3 triangle[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
     bridge.processTriangle(triangle, leaf.part, leaf.triangle);
   }
-  return true;
+}
+
+void MeshRayBatch::HeldRayTest(const btVector3& from, const btVector3& to,
+                               btCollisionWorld::RayResultCallback& result) const {
+  // Everything held was gathered at this shape count: while it stands, no object held has left
+  // the world and no shape held was replaced, so the objects may be read.
+  if (!searched_ || PhysicsWorld::shapeBuilds() != shapeBuilds_) return;
+  for (const Gathered& g : gathered_) {
+    if (result.m_closestHitFraction == 0) return;
+    const btCollisionObject& object = *g.object;
+    if (object.getCollisionShape() != g.shape ||
+        std::memcmp(&g.pose, &object.getWorldTransform(), sizeof(btTransform)) != 0)
+      continue;
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy || !result.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
+    TestLeaves(g, *TreeOf(*static_cast<const btBvhTriangleMeshShape*>(g.shape)), from, to, result);
+  }
 }
 
 }  // namespace engine

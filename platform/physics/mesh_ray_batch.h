@@ -15,6 +15,8 @@
 // pose; anything else and it searches again.
 #include <btBulletDynamicsCommon.h>
 
+class btOptimizedBvh;
+
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +44,14 @@ class MeshRayBatch {
 
   // Whether the ray from -> to lies inside the region.
   bool Covers(const btVector3& from, const btVector3& to) const;
+
+  // Bullet's ray test of the ray from -> to, wherever it lies, against only the triangles held
+  // from earlier searches, of each held mesh that still holds and whose object
+  // result.needsCollision accepts. Every hit reported is one the mesh's full test reports with
+  // the same fraction carried in; hits on triangles not held are missed. Stops once the result's
+  // closest fraction is 0. Works between steps too (no region needed).
+  void HeldRayTest(const btVector3& from, const btVector3& to,
+                   btCollisionWorld::RayResultCallback& result) const;
 
   // The objects whose broadphase boxes meet the region (widened by a margin), found by the world
   // once per Begin: a ray inside the region can meet no other. When the query's filter accepts
@@ -77,6 +87,9 @@ class MeshRayBatch {
   };
 
   const Gathered& Gather(const btCollisionObject& object, const btBvhTriangleMeshShape& mesh);
+  // The leaves of `g` the ray meets, through Bullet's triangle test, as the mesh's walk would.
+  void TestLeaves(const Gathered& g, const btOptimizedBvh& bvh, const btVector3& from,
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result) const;
 
   void Drop();
   // Drops what is held but keeps the searched box, taking the shape count of now.

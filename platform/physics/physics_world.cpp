@@ -78,6 +78,7 @@ void PhysicsWorld::OnShutdown() {
 
 void PhysicsWorld::TearDown() {
   if (tornDown_) return;
+  ++shapeBuilds_;  // every object goes
   auto listeners = shutdownListeners_;
   for (auto& [id, fn] : listeners) fn();
   shutdownListeners_.clear();

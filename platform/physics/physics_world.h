@@ -110,6 +110,12 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
                const QueryFilter& filter, RaycastHit* hit, MeshRayBatch* batch = nullptr);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                      float maxDistance, const QueryFilter& filter);
+  // Whether RaycastAll with these arguments reports a hit on something not attached to `except`
+  // (null counts as something). The triangles `held` keeps from its wheels' rays are tried
+  // first (a hit there is a hit of the whole ray); the full query only when they show none.
+  bool RaycastHitsOther(const Vector3& origin, const Vector3& direction, float maxDistance,
+                        const QueryFilter& filter, const Rigidbody* except,
+                        const MeshRayBatch* held);
   // Sweeps a convex shape; colliders it overlaps at `from` are skipped when skipInitial.
   bool Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
              const QueryFilter& filter, RaycastHit* hit, bool skipInitial = true);
@@ -141,8 +147,9 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   // Pending shape rebuilds and transform writes reach the simulation.
   void SyncTransforms();
   bool inStep() const { return inStep_; }
-  // Collider shapes built so far, by every world of the process: while it stands, every shape
-  // Bullet holds is one that was there before (what was read from a shape is still true of it).
+  // Collider shapes built and own objects taken out so far, by every world of the process: while
+  // it stands, every shape Bullet holds is one that was there before (what was read from a shape
+  // is still true of it) and every collider's own object seen before is still in the world.
   static uint64_t shapeBuilds() { return shapeBuilds_; }
 
   // System.
@@ -160,6 +167,7 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   struct PairState;
   struct Side;
   struct RayCollector;
+  struct OtherHitCollector;
   struct SweepCollector;
   struct OverlapCollector;
   struct Watched;

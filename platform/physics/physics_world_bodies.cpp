@@ -121,6 +121,8 @@ void PhysicsWorld::InsertOwnObject(Collider* c) {
 
 void PhysicsWorld::RemoveOwnObject(Collider* c) {
   if (!c->object_) return;
+  // What was read from the object may no longer be read.
+  ++shapeBuilds_;
   bt_->world->removeCollisionObject(c->object_.get());
   c->object_.reset();
 }

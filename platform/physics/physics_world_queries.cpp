@@ -232,6 +232,57 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
   return out;
 }
 
+// Whether a hit reported would be one RaycastAll keeps, on something not attached to `except`;
+// the first such hit ends the test.
+struct PhysicsWorld::OtherHitCollector : btCollisionWorld::RayResultCallback {
+  const PhysicsWorld* w;
+  const QueryFilter* f;
+  const Rigidbody* except;
+  bool found = false;
+
+  OtherHitCollector(const PhysicsWorld* world, const QueryFilter* filter, const Rigidbody* body)
+      : w(world), f(filter), except(body) {}
+
+  // Only colliders' own objects: the meshes a batch holds are those.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex() == kOwnObject && w->ObjectMayAccept(o, *f);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+    Collider* c = HitCollider(*w, r.m_collisionObject, r.m_localShapeInfo);
+    if (!w->Accepts(c, *f) || (c->shape() && HasExactRaycast(*c->shape())) ||
+        c->attachedRigidbody() == except)
+      return m_closestHitFraction;
+    found = true;
+    m_closestHitFraction = 0;
+    return 0;
+  }
+};
+
+bool PhysicsWorld::RaycastHitsOther(const Vector3& origin, const Vector3& direction,
+                                    float maxDistance, const QueryFilter& filter,
+                                    const Rigidbody* except, const MeshRayBatch* held) {
+  if (tornDown_) return false;
+  if (held) {
+    // The ray as RaycastAll casts it.
+    if (!inStep_) Flush();
+    float len = glm::length(direction);
+    if (len < 1e-12f) return false;
+    Vector3 dir = direction / len;
+    btVector3 from = ToBt(origin);
+    float length = RayLength(from, maxDistance);
+    if (length <= 0) return false;
+    btVector3 to = ToBt(origin + dir * length);
+    OtherHitCollector cb(this, &filter, except);
+    held->HeldRayTest(from, to, cb);
+    if (cb.found) return true;
+  }
+  for (const RaycastHit& h : RaycastAll(origin, direction, maxDistance, filter))
+    if (h.rigidbody != except) return true;
+  return false;
+}
+
 struct PhysicsWorld::SweepCollector : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld* w;
   const QueryFilter* f;

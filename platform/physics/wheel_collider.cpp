@@ -285,6 +285,14 @@ struct WheelStepper {
     w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt, kTwoPi);
   }
 
+  // The batch of the body's wheels in the last step, if it had any.
+  const MeshRayBatch* HeldFor(const Rigidbody* rb) const {
+    auto it = groupOf.find(rb);
+    if (it == groupOf.end() || it->second.step != stepCount) return nullptr;
+    const Group& g = groups[it->second.index];
+    return g.body == rb ? &g.batch : nullptr;
+  }
+
   size_t GroupFor(Rigidbody* rb) {
     GroupOf& slot = groupOf.try_emplace(rb, GroupOf{0, 0}).first->second;
     if (slot.step != stepCount) {
@@ -626,6 +634,10 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
   // About the unit axes themselves (what AngleAxis makes of them after normalising them).
   rotation = q * glm::angleAxis(steerAngle * Mathf::Deg2Rad, Vec3::up) *
              glm::angleAxis(spinAngle_ * Mathf::Rad2Deg * Mathf::Deg2Rad, Vec3::right);
+}
+
+const MeshRayBatch* WheelCollider::HeldMeshesOf(const Rigidbody* body) {
+  return WheelStepper::Get().HeldFor(body);
 }
 
 Rigidbody* WheelCollider::attachedBody() const {

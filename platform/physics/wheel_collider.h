@@ -42,6 +42,7 @@
 
 namespace engine {
 
+class MeshRayBatch;
 class Rigidbody;
 
 struct JointSpring {
@@ -122,6 +123,9 @@ class WheelCollider : public Collider {
   float sprungMass() const { return sprungMass_; }
   // The body the wheel pushes (the Rigidbody in its parents), or null.
   Rigidbody* attachedBody() const;
+  // The mesh triangles the wheels on `body` searched for their rays in the last step, kept for
+  // other rays near the body (MeshRayBatch::HeldRayTest); null when it has no such wheels.
+  static const MeshRayBatch* HeldMeshesOf(const Rigidbody* body);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -588,6 +588,110 @@ TEST_F(WheelRayBatchTest, AKeptBatchSearchesAgainWhenWhatItHoldsNoLongerHolds) {
   }
 }
 
+// Counts the hits a held test reports.
+struct HitCount : btCollisionWorld::RayResultCallback {
+  int hits = 0;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override {
+    ++hits;
+    return m_closestHitFraction;
+  }
+};
+
+// A ray near a car asks whether it meets anything but the car: the triangles the car's wheel
+// rays held answer it when they show a hit, the whole world when they do not, and the answer
+// is always the one the full list of hits gives, also once what was held no longer holds.
+TEST_F(WheelRayBatchTest, HeldTrianglesAnswerWhetherARayMeetsAnythingButTheCar) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*& track)> change;
+    bool heldAnswers;  // the held triangles still show the down ray's hit
+  };
+  const Case cases[] = {
+      {"nothing changes", [](GameObject*&) {}, true},
+      {"the track moves",
+       [](GameObject*& t) { t->transform()->SetPosition({0.2f, -0.1f, 0.3f}); }, false},
+      // The same triangles in a shape built anew.
+      {"the track's mesh is rebuilt",
+       [](GameObject*& t) {
+         auto* mc = t->GetComponent<MeshCollider>();
+         mc->SetSharedMesh(std::make_shared<MeshData>(*mc->sharedMesh()));
+       },
+       false},
+      {"the track is gone",
+       [](GameObject*& t) {
+         DestroyImmediate(t);
+         t = nullptr;
+       },
+       false},
+      {"another track takes its place",
+       [](GameObject*& t) {
+         DestroyImmediate(t);
+         t = GridMesh("track", -10, -10, 20, Bumps);
+       },
+       false},
+  };
+  struct Ray {
+    const char* name;
+    Vector3 origin, direction;
+    float length;
+  };
+  const Ray rays[] = {
+      {"down from inside the car, past the region", {0.1f, 0.7f, 0.2f}, {0, -1, 0}, 4},
+      {"leaning down, past the region", {0.1f, 0.7f, 0.2f}, {0.3f, -1, 0.2f}, 4},
+      {"down, too short to reach the track", {0.1f, 0.7f, 0.2f}, {0, -1, 0}, 0.2f},
+      {"up, through the car only", {0.1f, 0.7f, 0.2f}, {0, 1, 0}, 4},
+      {"down far from the car", {7, 2, -6}, {0, -1, 0}, 4},
+      {"along the track from the car out", {0, 0.5f, 0}, {1, -0.05f, 0}, 30},
+      {"from under the track, up", {0.1f, -1, 0.2f}, {0, 1, 0}, 4},
+  };
+  const uint32_t masks[] = {LayerMask::kDefaultRaycastLayers, ~(1u << 3),
+                            LayerMask::kDefaultRaycastLayers & ~1u};
+  for (const Case& c : cases) {
+    GameObject* track = GridMesh("track", -10, -10, 20, Bumps);
+    // The car: a body around the rays' start, and a crate resting on the track beside it.
+    GameObject* car = physics_rig::Box("car", {0.1f, 0.7f, 0.2f}, {1.8f, 0.5f, 4.2f});
+    Rigidbody* body = physics_rig::Body(car);
+    body->SetIsKinematic(true);
+    physics_rig::Box("crate", {4, 0.5f, 0}, {0.6f, 0.6f, 0.6f});
+    Step();
+    PhysicsWorld::QueryFilter wheels;
+    wheels.ignoreBody = body;
+    MeshRayBatch batch;
+    ExpectBatchedHitsMatch(CarRays(0, 0), wheels, std::string(c.name) + ", the wheels", batch);
+    batch.End();
+    c.change(track);
+    PhysicsWorld* world = PhysicsWorld::Get();
+    for (const Ray& r : rays)
+      for (uint32_t mask : masks)
+        for (QueryTriggerInteraction q :
+             {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+          PhysicsWorld::QueryFilter f;
+          f.layerMask = mask;
+          f.triggers = q;
+          bool expected = false;
+          for (const RaycastHit& h : world->RaycastAll(r.origin, r.direction, r.length, f))
+            expected = expected || h.rigidbody != body;
+          const std::string label = std::string(c.name) + ", " + r.name + ", mask " +
+                                    std::to_string(mask);
+          EXPECT_EQ(world->RaycastHitsOther(r.origin, r.direction, r.length, f, body, &batch),
+                    expected)
+              << label;
+          EXPECT_EQ(world->RaycastHitsOther(r.origin, r.direction, r.length, f, body, nullptr),
+                    expected)
+              << label;
+        }
+    // Whether the held triangles themselves showed the down ray its hit.
+    HitCount count;
+    const Ray& down = rays[0];
+    const Vector3 end = down.origin + down.direction * down.length;
+    batch.HeldRayTest(btVector3(down.origin.x, down.origin.y, down.origin.z),
+                      btVector3(end.x, end.y, end.z), count);
+    EXPECT_EQ(count.hits > 0, c.heldAnswers) << c.name;
+    Engine::Shutdown();
+    SetUp();
+  }
+}
+
 // A car driving across the join of two tracks rests on one, then the other, without a bump.
 TEST_P(WheelTest, ACarCrossesTheSeamBetweenTwoTracks) {
   auto flat = [](float, float) { return 0.0f; };
