@@ -59,7 +59,16 @@ void AudioSource::Begin(double delay) {
   if (!clip) playback_.state = State::Stopped;
 }
 
-void AudioSource::Play() { Begin(0); }
+void AudioSource::Play() {
+  // Without a clip nothing starts and nothing is heard. A source that such a Play already left
+  // stopped, listed and reset has nothing to redo, and takes no new voice (ids only tell one
+  // start from another).
+  const Playback& p = playback_;
+  if (p.state == State::Stopped && p.registered && !clip && !p.main.clip && !p.main.paused &&
+      p.main.volumeScale == 1 && p.delay == 0 && isActiveAndEnabled())
+    return;
+  Begin(0);
+}
 
 void AudioSource::PlayDelayed(float delaySeconds) { Begin(delaySeconds); }
 

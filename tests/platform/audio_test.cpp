@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -197,6 +198,80 @@ TEST_F(AudioSourceTest, PlayAgainRestartsAndStopRewinds) {
   EXPECT_NEAR(source->time(), 0.85f, 1e-3f) << "a stopped source starts where it was set";
   source->SetTime(9);
   EXPECT_FLOAT_EQ(source->time(), 1.0f) << "clamped to the clip";
+}
+
+// Playing a source that has no clip starts nothing, however often it is asked, and leaves it
+// as a clipless Play leaves it; a clip set later plays as a new voice, and an inactive source
+// still says why it does not play.
+TEST_F(AudioSourceTest, PlayWithoutAClipStartsNothingUntilAClipIsSet) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // what the source did before the clipless Plays
+  };
+  const Case cases[] = {
+      {"never played", [] {}},
+      {"played a clip, then stopped",
+       [&] {
+         source->clip = second.get();
+         source->Play();
+         Engine::RunFrames(3);
+         source->Stop();
+         source->clip = nullptr;
+       }},
+      {"playing a clip when it is taken away",
+       [&] {
+         source->clip = second.get();
+         source->Play();
+         Engine::RunFrames(3);
+         source->clip = nullptr;
+       }},
+      {"paused", [&] {
+         source->clip = second.get();
+         source->Play();
+         source->Pause();
+         source->clip = nullptr;
+       }},
+      {"delayed", [&] {
+         source->clip = second.get();
+         source->PlayDelayed(1);
+         source->clip = nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    source = GameObject::Create(std::string("speaker ") + c.name)->AddComponent<AudioSource>();
+    c.before();
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 4; ++i) {
+      source->Play();
+      EXPECT_FALSE(source->isPlaying()) << c.name;
+      EXPECT_FALSE(source->isPaused()) << c.name;
+      EXPECT_FALSE(source->isDelayed()) << c.name;
+      EXPECT_EQ(source->mainVoice().clip.get(), nullptr) << c.name;
+      EXPECT_EQ(source->mainVoice().volumeScale, 1) << c.name;
+      EXPECT_FALSE(source->mainVoice().paused) << c.name;
+      EXPECT_EQ(source->time(), 0) << c.name;
+      ids.push_back(source->mainVoice().id);
+      Engine::RunFrames(1);
+    }
+    auto& sources = AudioSystem::Get().sources();
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), source), 1) << c.name;
+
+    source->clip = half.get();
+    source->Play();
+    EXPECT_TRUE(source->isPlaying()) << c.name;
+    EXPECT_EQ(source->mainVoice().clip.get(), half.get()) << c.name;
+    for (uint32_t id : ids) EXPECT_NE(source->mainVoice().id, id) << c.name;
+    Engine::RunFrames(6);
+    EXPECT_NEAR(source->time(), 0.1f, 1e-3f) << c.name;
+  }
+
+  auto* go = GameObject::Create("muted radio");
+  auto* radio = go->AddComponent<AudioSource>();
+  radio->Play();
+  go->SetActive(false);
+  Log::StartCapture();
+  radio->Play();
+  EXPECT_TRUE(Log::Contains(LogLevel::Warning, "muted radio")) << "an inactive source says so";
 }
 
 TEST_F(AudioSourceTest, PauseHoldsPositionAndVoices) {
