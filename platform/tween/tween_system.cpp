@@ -359,7 +359,7 @@ inline bool TweenSystem::StepFloat(uint32_t slot, float dt) {
   const float value = h.start + (h.end - h.start) * k;
   if (h.kind == Kind::FloatPointer) {
     *static_cast<float*>(h.pointer) = value;
-  } else if (const auto& set = ColdAt(slot).setFloat) {
+  } else if (const auto& set = ColdOf(slot).setFloat) {
     set(value);
   }
   return true;

@@ -208,6 +208,10 @@ class TweenSystem final : public System {
     HotAt(slot).flags |= tween_detail::kColdTouched;
     return blocks_[slot >> kBlockShift]->cold[slot & kBlockMask];
   }
+  // Reading what was set needs no mark: setting it marked the record already.
+  const tween_detail::Cold& ColdOf(uint32_t slot) const {
+    return blocks_[slot >> kBlockShift]->cold[slot & kBlockMask];
+  }
   // The same for the Ext part; reading it needs no mark, as only a marked one differs from new.
   tween_detail::Ext& ExtAt(uint32_t slot) const {
     tween_detail::Hot& h = HotAt(slot);
