@@ -588,6 +588,20 @@ TEST_F(WheelRayBatchTest, AKeptBatchSearchesAgainWhenWhatItHoldsNoLongerHolds) {
   }
 }
 
+// Rays that cross the batch's region at a shallow slope meet triangles far along from where
+// they start; batched, they still meet each of them as a ray cast alone does.
+TEST_F(WheelRayBatchTest, ShallowRaysAcrossTheRegionHitWhatSingleRaysHit) {
+  GridMesh("track", -10, -10, 20, Bumps);
+  Step();
+  std::vector<WheelRay> rays;
+  for (float z = -1.6f; z <= 1.6f; z += 0.4f)
+    for (Vector3 d : {Vector3(1, -0.2f, 0.05f), Vector3(-1, -0.18f, 0.3f), Vector3(0.2f, -0.2f, 1)})
+      rays.push_back({{-d.x * 1.5f, 0.35f, z - d.z * 1.5f}, d, 4});
+  PhysicsWorld::QueryFilter f;
+  MeshRayBatch batch;
+  ExpectBatchedHitsMatch(rays, f, "shallow rays", batch);
+}
+
 // Counts the hits a held test reports.
 struct HitCount : btCollisionWorld::RayResultCallback {
   int hits = 0;
