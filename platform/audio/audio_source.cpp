@@ -59,17 +59,6 @@ void AudioSource::Begin(double delay) {
   if (!clip) playback_.state = State::Stopped;
 }
 
-void AudioSource::Play() {
-  // Without a clip nothing starts and nothing is heard. A source that such a Play already left
-  // stopped, listed and reset has nothing to redo, and takes no new voice (ids only tell one
-  // start from another).
-  const Playback& p = playback_;
-  if (p.state == State::Stopped && p.registered && !clip && !p.main.clip && !p.main.paused &&
-      p.main.volumeScale == 1 && p.delay == 0 && isActiveAndEnabled())
-    return;
-  Begin(0);
-}
-
 void AudioSource::PlayDelayed(float delaySeconds) { Begin(delaySeconds); }
 
 void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
@@ -111,8 +100,7 @@ void AudioSource::Stop() {
   playback_.oneShots.clear();
 }
 
-bool AudioSource::isPlaying() const {
-  if (playback_.state == State::Playing || playback_.state == State::Delayed) return true;
+bool AudioSource::OneShotSounding() const {
   return std::any_of(playback_.oneShots.begin(), playback_.oneShots.end(),
                      [](const AudioVoice& v) { return !v.paused; });
 }

@@ -43,7 +43,16 @@ class AudioSource : public Component {
   void Fields(FieldVisitor& v) override;
 
   // Starts the clip (again from the start when it was already going; from time() when stopped).
-  void Play();
+  // Without a clip nothing starts and nothing is heard: a source that such a Play already left
+  // stopped, listed and reset has nothing to redo, and takes no new voice (ids only tell one
+  // start from another).
+  void Play() {
+    const Playback& p = playback_;
+    if (p.state == State::Stopped && p.registered && !clip && !p.main.clip && !p.main.paused &&
+        p.main.volumeScale == 1 && p.delay == 0 && isActiveAndEnabled())
+      return;
+    Begin(0);
+  }
   // As Play, after this many seconds; isPlaying from the call on.
   void PlayDelayed(float delaySeconds);
   // A voice of its own that plays to its clip's end over whatever else plays; Stop ends it.
@@ -53,7 +62,10 @@ class AudioSource : public Component {
   void Stop();
 
   // The main clip or a one-shot voice is going (a pending delay counts).
-  bool isPlaying() const;
+  bool isPlaying() const {
+    return playback_.state == State::Playing || playback_.state == State::Delayed ||
+           (!playback_.oneShots.empty() && OneShotSounding());
+  }
   bool isPaused() const { return playback_.state == State::Paused; }
   bool isDelayed() const { return playback_.state == State::Delayed; }
   // The main clip has started (its delay is over) and has not stopped; it may be paused.
@@ -98,6 +110,7 @@ class AudioSource : public Component {
   };
 
   static uint32_t NextVoiceId();
+  bool OneShotSounding() const;
   bool CanPlay(const char* what) const;
   void Begin(double delay);
   Playback playback_;
