@@ -83,15 +83,14 @@ void Dravo_CarController::ApplyEngineSound(float) {
     }
   }
 
-  const float idleBefore = engineSoundIdle ? engineSoundIdle->volume : 0;
-  if (engineSoundOn)
-    engineSoundOn->volume = std::clamp(gasInput, minEngineSoundVolume, maxEngineSoundVolume);
-  if (engineSoundOff)
-    engineSoundOff->volume =
+  auto [on, off, idle] = layers;
+  const float idleBefore = idle ? idle->volume : 0;
+  if (on) on->volume = std::clamp(gasInput, minEngineSoundVolume, maxEngineSoundVolume);
+  if (off)
+    off->volume =
         std::clamp(1 - gasInput - idleBefore, minEngineSoundVolume, maxEngineSoundVolume);
-  if (engineSoundIdle)
-    engineSoundIdle->volume =
-        Lerp(maxEngineSoundVolume, 0, Clamp01(engineRPM / (0.5f * maxEngineRPM)));
+  if (idle)
+    idle->volume = Lerp(maxEngineSoundVolume, 0, Clamp01(engineRPM / (0.5f * maxEngineRPM)));
 
   const float target =
       Lerp(minEngineSoundPitch, maxEngineSoundPitch, Clamp01(engineRPM / kEnginePitchRpm));
