@@ -226,6 +226,9 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   void TearDown();
   void RaiseBody(Rigidbody& rb, BodyEvent e);
   float RayLength(const btVector3& from, float maxDistance) const;
+  // Syncs, then gives the ray's ends and unit direction; false when there is no ray to cast.
+  bool RayEnds(const Vector3& origin, const Vector3& direction, float maxDistance,
+               btVector3& from, btVector3& to, Vector3& dir, float& length);
   int SlotFor(Collider* c);
   bool ObjectsMayPair(const btCollisionObject* a, const btCollisionObject* b) const;
   bool ObjectMayAccept(const btCollisionObject* o, const QueryFilter& f) const;

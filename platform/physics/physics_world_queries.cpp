@@ -45,6 +45,19 @@ float PhysicsWorld::RayLength(const btVector3& from, float maxDistance) const {
   return std::min(far + 1.0f, 1e7f);
 }
 
+bool PhysicsWorld::RayEnds(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           btVector3& from, btVector3& to, Vector3& dir, float& length) {
+  if (!inStep_) Flush();
+  float len = glm::length(direction);
+  if (len < 1e-12f) return false;
+  dir = direction / len;
+  from = ToBt(origin);
+  length = RayLength(from, maxDistance);
+  if (length <= 0) return false;
+  to = ToBt(origin + dir * length);
+  return true;
+}
+
 namespace {
 
 RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal, float distance,
@@ -191,14 +204,10 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                            const QueryFilter& filter, RaycastHit* hit, MeshRayBatch* batch) {
   if (tornDown_) return false;
-  if (!inStep_) Flush();
-  float len = glm::length(direction);
-  if (len < 1e-12f) return false;
-  Vector3 dir = direction / len;
-  btVector3 from = ToBt(origin);
-  float length = RayLength(from, maxDistance);
-  if (length <= 0) return false;
-  btVector3 to = ToBt(origin + dir * length);
+  btVector3 from, to;
+  Vector3 dir;
+  float length;
+  if (!RayEnds(origin, direction, maxDistance, from, to, dir, length)) return false;
   RayCollector cb(this, &filter, false, from, ToBt(dir), length);
   cb.batch = batch;
   cb.to = to;
@@ -215,14 +224,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
                                                  float maxDistance, const QueryFilter& filter) {
   std::vector<RaycastHit> out;
   if (tornDown_) return out;
-  if (!inStep_) Flush();
-  float len = glm::length(direction);
-  if (len < 1e-12f) return out;
-  Vector3 dir = direction / len;
-  btVector3 from = ToBt(origin);
-  float length = RayLength(from, maxDistance);
-  if (length <= 0) return out;
-  btVector3 to = ToBt(origin + dir * length);
+  btVector3 from, to;
+  Vector3 dir;
+  float length;
+  if (!RayEnds(origin, direction, maxDistance, from, to, dir, length)) return out;
   RayCollector cb(this, &filter, true, from, ToBt(dir), length);
   bt_->world->rayTest(from, to, cb);
   for (const auto& e : cb.found)
@@ -266,14 +271,10 @@ bool PhysicsWorld::RaycastHitsOther(const Vector3& origin, const Vector3& direct
   if (tornDown_) return false;
   if (held) {
     // The ray as RaycastAll casts it.
-    if (!inStep_) Flush();
-    float len = glm::length(direction);
-    if (len < 1e-12f) return false;
-    Vector3 dir = direction / len;
-    btVector3 from = ToBt(origin);
-    float length = RayLength(from, maxDistance);
-    if (length <= 0) return false;
-    btVector3 to = ToBt(origin + dir * length);
+    btVector3 from, to;
+    Vector3 dir;
+    float length;
+    if (!RayEnds(origin, direction, maxDistance, from, to, dir, length)) return false;
     OtherHitCollector cb(this, &filter, except);
     held->HeldRayTest(from, to, cb);
     if (cb.found) return true;

@@ -232,6 +232,26 @@ void QueryBroadphase::BuildNode(int node, int begin, int end) {
 
 // ---- queries --------------------------------------------------------------------------------
 
+template <class Crosses>
+void QueryBroadphase::VisitBuilt(Crosses crosses, btBroadphaseAabbCallback& callback) const {
+  if (nodes_.empty()) return;
+  int todo[kMaxDepth];
+  int depth = 0;
+  todo[depth++] = 0;
+  while (depth > 0) {
+    const Node& n = nodes_[static_cast<size_t>(todo[--depth])];
+    if (!crosses(n.volume)) continue;
+    for (int i = n.first; i < n.first + n.count; ++i) {
+      const Entry& e = entries_[static_cast<size_t>(i)];
+      if (e.proxy && crosses(e.volume)) callback.process(e.proxy);
+    }
+    if (n.children >= 0) {
+      todo[depth++] = n.children + 1;
+      todo[depth++] = n.children;
+    }
+  }
+}
+
 void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                               btBroadphaseRayCallback& callback, const btVector3& aabbMin,
                               const btVector3& aabbMax) {
@@ -246,23 +266,7 @@ void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
   moving.rayTestInternal(moving.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
                          callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack, leaves);
   RaySlabs slabs(rayFrom, callback, aabbMin, aabbMax);
-  if (!nodes_.empty()) {
-    int todo[kMaxDepth];
-    int depth = 0;
-    todo[depth++] = 0;
-    while (depth > 0) {
-      const Node& n = nodes_[static_cast<size_t>(todo[--depth])];
-      if (!slabs.Cross(n.volume)) continue;
-      for (int i = n.first; i < n.first + n.count; ++i) {
-        const Entry& e = entries_[static_cast<size_t>(i)];
-        if (e.proxy && slabs.Cross(e.volume)) callback.process(e.proxy);
-      }
-      if (n.children >= 0) {
-        todo[depth++] = n.children + 1;
-        todo[depth++] = n.children;
-      }
-    }
-  }
+  VisitBuilt([&slabs](const btDbvtVolume& v) { return slabs.Cross(v); }, callback);
   recent_.rayTestInternal(recent_.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
                           callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack, leaves);
 }
@@ -277,23 +281,7 @@ void QueryBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
   BoxLeaves leaves(callback);
   const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
   m_sets[DYNAMIC_SET].collideTV(m_sets[DYNAMIC_SET].m_root, bounds, leaves);
-  if (!nodes_.empty()) {
-    int todo[kMaxDepth];
-    int depth = 0;
-    todo[depth++] = 0;
-    while (depth > 0) {
-      const Node& n = nodes_[static_cast<size_t>(todo[--depth])];
-      if (!Intersect(n.volume, bounds)) continue;
-      for (int i = n.first; i < n.first + n.count; ++i) {
-        const Entry& e = entries_[static_cast<size_t>(i)];
-        if (e.proxy && Intersect(e.volume, bounds)) callback.process(e.proxy);
-      }
-      if (n.children >= 0) {
-        todo[depth++] = n.children + 1;
-        todo[depth++] = n.children;
-      }
-    }
-  }
+  VisitBuilt([&bounds](const btDbvtVolume& v) { return Intersect(v, bounds); }, callback);
   recent_.collideTV(recent_.m_root, bounds, leaves);
 }
 

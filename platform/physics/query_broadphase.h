@@ -59,6 +59,9 @@ class QueryBroadphase : public btDbvtBroadphase {
   void Arrive(btDbvtProxy* proxy);
   void Leave(btDbvtProxy* proxy);
   void BuildIfWorn();
+  // Visits the built tree's live proxies whose boxes `crosses` accepts, nodes pruned by it too.
+  template <class Crosses>
+  void VisitBuilt(Crosses crosses, btBroadphaseAabbCallback& callback) const;
   void Build();
   void BuildNode(int node, int begin, int end);
   void Clear();
