@@ -14,8 +14,8 @@ namespace engine {
 
 Transform::Transform(const Transform& o)
     : Component(o),
-      localPosition_(o.localPosition_),
       localRotation_(o.localRotation_),
+      localPosition_(o.localPosition_),
       localScale_(o.localScale_) {}
 
 namespace {

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Transform : public Component {
+class alignas(64) Transform : public Component {
   ENGINE_COMPONENT(Transform)
 
  public:
@@ -134,24 +134,27 @@ class Transform : public Component {
   void DetachFromParent();
   void Report();
 
-  Vector3 localPosition_{0, 0, 0};
-  Quaternion localRotation_{1, 0, 0, 0};
-  Vector3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-  mutable bool dirty_ = true;
-  mutable Matrix4x4 world_{1.0f};
+  // Laid out by cache line (the object is line-aligned): the rotation read and the parent link
+  // beside the component's own fields; what a mark reads on the next line; the world matrix on a
+  // line of its own; the rest after.
   mutable Quaternion worldRotation_{1, 0, 0, 0};
-  mutable Matrix4x4 worldInverse_{1.0f};
+  Transform* parent_ = nullptr;
+  mutable bool dirty_ = true;
   mutable bool inverseValid_ = false;
-  uint64_t version_ = 1;
-  uint32_t watches_ = 0;
   bool changeReported_ = false;
   // version_ was read since its last bump: only then does a mark need to bump it again.
   mutable bool versionSeen_ = true;
   // Some descendant's version was read, or its change report taken or wanted, since this
   // transform's last mark. Set on every ancestor of such a descendant up to the first one set.
   mutable bool markBelow_ = true;
+  uint32_t watches_ = 0;
+  uint64_t version_ = 1;
+  std::vector<Transform*> children_;
+  Quaternion localRotation_{1, 0, 0, 0};
+  mutable Matrix4x4 world_{1.0f};
+  Vector3 localPosition_{0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  mutable Matrix4x4 worldInverse_{1.0f};
 };
 
 }  // namespace engine
