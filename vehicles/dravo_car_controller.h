@@ -71,42 +71,56 @@ class Dravo_CarController : public engine::Component {
   Dravo_CarController() = default;
   Dravo_CarController(const Dravo_CarController&) = default;
 
-  // Wheels and body.
-  engine::Ref<engine::Transform> FrontLeftWheelTransform;
-  engine::Ref<engine::Transform> FrontRightWheelTransform;
-  engine::Ref<engine::Transform> RearLeftWheelTransform;
-  engine::Ref<engine::Transform> RearRightWheelTransform;
+  // ---- Read or written every step by the controller, its wheels and its sounds: kept together
+  // in this order, so a step touches few cache lines of the car. Cold settings follow. ----
+  engine::Ref<engine::Rigidbody> rigid;
   engine::Ref<Dravo_WheelCollider> FrontLeftWheelCollider;
   engine::Ref<Dravo_WheelCollider> FrontRightWheelCollider;
   engine::Ref<Dravo_WheelCollider> RearLeftWheelCollider;
   engine::Ref<Dravo_WheelCollider> RearRightWheelCollider;
   std::vector<engine::Ref<Dravo_WheelCollider>> allWheelColliders;
-  engine::Ref<engine::Transform> COM;
-  engine::Ref<engine::Rigidbody> rigid;
-  int index = 0;
-  bool applyEngineTorqueToExtraRearWheelColliders = true;
+  engine::Ref<engine::AudioSource> engineSoundOn;
+  engine::Ref<engine::AudioSource> engineSoundOff;
+  engine::Ref<engine::AudioSource> engineSoundIdle;
 
-  // Engine and gearbox.
+  // Inputs (0..1 unless said).
+  float gasInput = 0;
+  float brakeInput = 0;
+  float clutchInput = 0;
+  float handbrakeInput = 0;
+  float boostInput = 1;
+  float handSteerInput = 0;  // -1..1, the HUD's
+  float autoSteerInput = 0;  // -1..1, path following's
+  bool permanentGas = false;
+  bool canControl = true;
+
+  // Engine and gearbox: the step's state.
+  bool engineRunning = false;
+  bool changingGear = false;
+  bool cutGas = false;
+  bool NGear = false;
+  bool semiAutomaticGear = false;
+  bool autoReverse = true;
+  bool canGoReverseNow = false;
+  bool useClutchMarginAtFirstGear = true;
+  bool useRevLimiter = true;
+  int currentGear = 0;  // 0 is first gear
+  int direction = 1;
+  int totalGears = 6;
+  // 1 while the engine is fed; a new car is unfed until its engine starts.
+  float fuelInput = 0;
+  float engineRPM = 0;
+  float rawEngineRPM = 0;
+  float launched = 0;
+  float idleInput = 0;
   float engineTorque = 2000;
   float brakeTorque = 2000;
   float maxEngineRPM = 7000;
   float minEngineRPM = 1000;
   float engineInertia = 1;
   float maxspeed = 220;  // km/h
-  bool useRevLimiter = true;
-  bool useExhaustFlame = true;
-  bool useClutchMarginAtFirstGear = true;
   float clutchInertia = 0.25f;
-  int totalGears = 6;
-  int currentGear = 0;  // 0 is first gear
-  float gearShiftingDelay = 0.35f;
   float gearShiftingThreshold = 0.85f;
-  bool changingGear = false;
-  bool NGear = false;
-  int direction = 1;
-  bool autoReverse = true;
-  bool semiAutomaticGear = false;
-  bool canGoReverseNow = false;
   // Torque factor by wheel speed (km/h), one per gear.
   std::vector<engine::AnimationCurve> engineTorqueCurve;
   std::vector<float> maxSpeedForGear;
@@ -114,51 +128,38 @@ class Dravo_CarController : public engine::Component {
   std::vector<float> targetSpeedForGear;
   bool autoGenerateGearCurves = true;
   bool autoGenerateTargetSpeedsForChangingGear = true;
-  bool engineRunning = false;
-  bool runEngineAtAwake = true;
-  // 1 while the engine is fed; a new car is unfed until its engine starts.
-  float fuelInput = 0;
-  float engineRPM = 0;
-  float rawEngineRPM = 0;
-  float launched = 0;
-  float idleInput = 0;
-  bool cutGas = false;
 
-  // Steering and assists.
-  float steerAngle = 40;
-  float highspeedsteerAngle = 15;
-  float highspeedsteerAngleAtspeed = 100;
+  // Assists: the step's state and settings.
   bool ABS = true;
   bool TCS = true;
   bool ESP = true;
   bool steeringHelper = true;
   bool tractionHelper = true;
   bool applyCounterSteering = true;
-  float ABSThreshold = 0.35f;
-  float TCSThreshold = 0.25f;
-  float TCSStrength = 1;
-  float ESPThreshold = 0.25f;
-  float ESPStrength = 0.25f;
-  float steerHelperLinearVelStrength = 0.1f;
-  float steerHelperAngularVelStrength = 0.1f;
-  float tractionHelperStrength = 0.1f;
   bool ABSAct = false;
   bool TCSAct = false;
   bool ESPAct = false;
   bool overSteering = false;
   bool underSteering = false;
+  bool driftingNow = false;
+  bool isSpinning = false;
+  float ABSThreshold = 0.35f;
+  float TCSStrength = 1;
+  float ESPThreshold = 0.25f;
+  float ESPStrength = 0.25f;
   float frontSlip = 0;
   float rearSlip = 0;
   float driftAngle = 0;
-  bool driftingNow = false;
+  float steerAngle = 40;
+  float highspeedsteerAngle = 15;
+  float highspeedsteerAngleAtspeed = 100;
+  float steerHelperLinearVelStrength = 0.1f;
+  float steerHelperAngularVelStrength = 0.1f;
+  float tractionHelperStrength = 0.1f;
   float antiRollFrontHorizontal = 5000;
   float antiRollRearHorizontal = 5000;
   float antiRollVertical = 0;
   float downForce = 25;
-  float downForceMaxSpeed = 50;
-  uint32_t downForceLayerCheck = engine::LayerMask::kDefaultRaycastLayers;
-  uint32_t downForceCheckLayerBitmask = 0;
-  bool isSpinning = false;
   float gravityScale = 1;
   engine::Vector3 gravityTimeStep = standardGravityTimeStep;
   float stability = 0.3f;
@@ -168,25 +169,71 @@ class Dravo_CarController : public engine::Component {
   float totalTireSlip = 0;
   bool isGrounded = false;
   bool isFullGrounded = false;
-  engine::Vector3 groundedNormal{0, 1, 0};
   bool sleepingRigid = false;
+  engine::Vector3 groundedNormal{0, 1, 0};
   float speed = 0;  // km/h
   engine::Vector3 directionUp{0, 1, 0};
   float fixedDeltaTime = 0;
   float deltaTime = 0;
+  uint32_t downForceCheckLayerBitmask = 0;
+  bool isFollowingPath = false;
+  bool isAI = false;
+  bool useTurbo = false;
+  bool useDamage = true;
+
+ private:
+  // The step's own state.
+  float _steerInput = 0;
+  float orgSteerAngle = 40;
+  float orgMaxSpeed = 0;
+  float orgGearShiftingThreshold = 0;
+  float defaultEngineTorque = 0;
+  float driftEngineTorque = 0;
+  float velocityAngle = 0;
+  float angle = 0;
+  float angularVelo = 0;
+  float oldRotation = 0;
+  float downForceMagnitude = 0;
+  int raycastFrameInterval = 3;
+  int raycastFrameIndex = 0;
+  engine::Ref<Dravo_Settings> settings_;
+  engine::Ref<engine::Transform> velocityDirection;
+  engine::Ref<engine::Transform> steeringDirection;
+
+ public:
+  engine::Ref<engine::AudioSource> reversingSound;
+  engine::Ref<engine::AudioSource> windSound;
+  engine::Ref<engine::AudioSource> brakeSound;
+  float minEngineSoundPitch = 0.75f;
+  float maxEngineSoundPitch = 1.75f;
+  float minEngineSoundVolume = 0.05f;
+  float maxEngineSoundVolume = 0.85f;
+  std::vector<SlideContactPoint> slideCollisionPoints;
+  engine::Ref<TrackGamePlay> trackGameplay;
   float resetTime = 0;
+  // ---- end of the per-step fields ----
+
+  // Wheels and body.
+  engine::Ref<engine::Transform> FrontLeftWheelTransform;
+  engine::Ref<engine::Transform> FrontRightWheelTransform;
+  engine::Ref<engine::Transform> RearLeftWheelTransform;
+  engine::Ref<engine::Transform> RearRightWheelTransform;
+  engine::Ref<engine::Transform> COM;
+  int index = 0;
+  bool applyEngineTorqueToExtraRearWheelColliders = true;
+
+  // Engine and gearbox settings.
+  bool useExhaustFlame = true;
+  float gearShiftingDelay = 0.35f;
+  bool runEngineAtAwake = true;
+
+  // Assist settings.
+  float TCSThreshold = 0.25f;
+  float downForceMaxSpeed = 50;
+  uint32_t downForceLayerCheck = engine::LayerMask::kDefaultRaycastLayers;
 
   // Inputs (0..1 unless said).
-  float gasInput = 0;
-  float brakeInput = 0;
   float steerInput = 0;
-  float clutchInput = 0;
-  float handbrakeInput = 0;
-  float boostInput = 1;
-  bool permanentGas = false;
-  bool canControl = true;
-  float handSteerInput = 0;  // -1..1, the HUD's
-  float autoSteerInput = 0;  // -1..1, path following's
   bool receiveInputSteering = false;
   float turboInput = 0;
 
@@ -198,24 +245,19 @@ class Dravo_CarController : public engine::Component {
   float maxLateralOffset = 0;
   float lateralOffsetSpeed = 0;
   float followPathSteeringSensitivity = 2;
-  bool isFollowingPath = false;
   bool gravityBlending = false;
   engine::Vector3 currentPathPosition{0, 0, 0};
   engine::Quaternion currentPathRotation{1, 0, 0, 0};
   bool followingPathGroundCheck = false;
   bool calculateLateralOffset = false;
-  bool isAI = false;
   engine::Ref<CarAIHandler> carAIHandler;
-  engine::Ref<TrackGamePlay> trackGameplay;
   bool isRespawnProgress = true;
   engine::Ref<engine::Material> skidMat;
 
   // Nitro.
   engine::Ref<TurboController> turboController;
-  bool useTurbo = false;
 
   // Damage, sparks and health.
-  bool useDamage = true;
   bool meshDeformable = false;
   std::vector<engine::Ref<engine::MeshFilter>> deformableMeshFilters;
   std::vector<OriginalMeshVerts> originalMeshData;
@@ -230,7 +272,6 @@ class Dravo_CarController : public engine::Component {
   engine::Ref<engine::GameObject> allContactParticles;
   engine::Ref<SparkSlidingParticle> slidingSparkVFX;
   bool slidingSparkAvailable = false;
-  std::vector<SlideContactPoint> slideCollisionPoints;
   bool enableHealthSystem = false;
   int maxHealth = 0;
   int currentHealth = 0;
@@ -242,20 +283,10 @@ class Dravo_CarController : public engine::Component {
   engine::Ref<engine::AudioClip> engineClipOff;
   engine::Ref<engine::AudioClip> engineClipIdle;
   engine::Ref<engine::AudioSource> engineStartSound;
-  engine::Ref<engine::AudioSource> engineSoundOn;
-  engine::Ref<engine::AudioSource> engineSoundOff;
-  engine::Ref<engine::AudioSource> engineSoundIdle;
   engine::Ref<engine::AudioSource> gearShiftingSound;
   engine::Ref<engine::AudioSource> crashSound;
-  engine::Ref<engine::AudioSource> reversingSound;
-  engine::Ref<engine::AudioSource> windSound;
-  engine::Ref<engine::AudioSource> brakeSound;
   engine::Ref<engine::AudioSource> turboSound;
   engine::Ref<engine::AudioSource> blowSound;
-  float minEngineSoundPitch = 0.75f;
-  float maxEngineSoundPitch = 1.75f;
-  float minEngineSoundVolume = 0.05f;
-  float maxEngineSoundVolume = 0.85f;
 
   // Events.
   engine::Callback<void()> OnEngineDead;
@@ -385,26 +416,10 @@ class Dravo_CarController : public engine::Component {
   void PlayGearShiftingSound();
   void ReverseSound();
 
-  float orgMaxSpeed = 0;
-  float orgGearShiftingThreshold = 0;
-  float defaultEngineTorque = 0;
-  float driftEngineTorque = 0;
-  float orgSteerAngle = 40;
-  float _steerInput = 0;
-  float velocityAngle = 0;
-  float angle = 0;
-  float angularVelo = 0;
-  float oldRotation = 0;
-  engine::Ref<engine::Transform> velocityDirection;
-  engine::Ref<engine::Transform> steeringDirection;
-  float downForceMagnitude = 0;
-  int raycastFrameInterval = 3;
-  int raycastFrameIndex = 0;
   float minimumCollisionForce = 5;
   float minimumVertDistanceForDamagedMesh = 0.002f;
   engine::Vector3 localVector{0, 0, 0};
   RoutineSlot startEngineRoutine_;
-  engine::Ref<Dravo_Settings> settings_;
 };
 
 }  // namespace tervane
