@@ -11,18 +11,19 @@
 
 namespace tervane {
 
+// What a wheel reads every step comes first: the material's id, the grip, the sound.
 struct GroundMaterialFrictions {
-  std::shared_ptr<engine::PhysicMaterial> groundMaterial;
+  // The physic material's instance id, stamped on load; -1 without a material.
+  int materialInstanceId = -1;
   float forwardStiffness = 1;
   float sidewaysStiffness = 1;
   // Slip above which the ground particles emit.
   float slip = 0.25f;
   // Wheel damping rate.
   float damp = 1;
-  engine::Ref<engine::GameObject> groundParticles;
   engine::Ref<engine::AudioClip> groundSound;
-  // The physic material's instance id, stamped on load; -1 without a material.
-  int materialInstanceId = -1;
+  engine::Ref<engine::GameObject> groundParticles;
+  std::shared_ptr<engine::PhysicMaterial> groundMaterial;
 
   void Fields(engine::FieldVisitor& v) {
     v("forwardStiffness", forwardStiffness);

@@ -42,58 +42,58 @@ class Dravo_WheelCollider : public engine::Component {
   static constexpr float kTractionControlMinRpm = 100;
   static constexpr float kTractionControlSlip = 0.25f;
 
-  // Links.
-  engine::Ref<Dravo_Settings> DravoSettings;
-  engine::Ref<Dravo_GroundMaterials> DravoGroundMaterials;
+  // ---- Read or written every step, kept together in this order; cold links and settings
+  // follow. ----
   engine::Ref<engine::WheelCollider> wheelCollider;
   engine::Ref<Dravo_CarController> carController;
-  engine::Ref<engine::Rigidbody> rigid;
-  // The car's other three wheels.
-  std::vector<engine::Ref<Dravo_WheelCollider>> allWheelColliders;
-  engine::Ref<engine::Transform> wheelModel;
-  engine::Ref<engine::Transform> caliperTransform;
-  engine::Ref<Dravo_Skidmarks> skidmarks;
+  bool initialized = false;
   bool hasSkidmarks = false;
-
-  // Measures.
-  float wheelRPMToSpeed = 0;
-  engine::WheelHit wheelHit;
   bool isGrounded = false;
+  bool ap = false;
+  int wheelTag = 0;
+  float wheelRPMToSpeed = 0;
   float wheelSlipAmountForward = 0;
   float wheelSlipAmountSideways = 0;
   float totalSlip = 0;
   float steerAngle = 0;
   float deltaTime = 0;
-
+  float waitTime = 0;
+  engine::WheelHit wheelHit;
+  engine::Ref<engine::Transform> wheelModel;
+  engine::Ref<Dravo_Settings> DravoSettings;
+  engine::Ref<engine::AudioSource> audioSource;
+  engine::Ref<engine::AudioClip> audioClip;
   // Friction state.
   engine::WheelFrictionCurve forwardFrictionCurve;
   engine::WheelFrictionCurve sidewaysFrictionCurve;
-  engine::WheelFrictionCurve startForwardFrictionCurve;
-  engine::WheelFrictionCurve startSidewaysFrictionCurve;
   float orgForwardStiffness = 1;
   float orgSidewaysStiffness = 1;
   float defaultOrgForwardStiffnes = 1;
-  float startForceAppPointDistance = 0;
   float tractionHelpedSidewaysStiffness = 1;
+  float startSlipValue = 0.25f;
+  int lastSkidmark = -1;
+  std::vector<GroundMaterialFrictions> physicsFrictions;
+  // One ground particle object per ground material, in the table's order (none without a
+  // template).
+  std::vector<engine::Ref<engine::GameObject>> allWheelParticles;
+  engine::Ref<engine::Rigidbody> rigid;
+  // The car's other three wheels.
+  std::vector<engine::Ref<Dravo_WheelCollider>> allWheelColliders;
+  // ---- end of the per-step fields ----
+
+  // Links.
+  engine::Ref<Dravo_GroundMaterials> DravoGroundMaterials;
+  engine::Ref<engine::Transform> caliperTransform;
+  engine::Ref<Dravo_Skidmarks> skidmarks;
+
+  // Friction settings.
+  engine::WheelFrictionCurve startForwardFrictionCurve;
+  engine::WheelFrictionCurve startSidewaysFrictionCurve;
+  float startForceAppPointDistance = 0;
   float minForwardStiffness = 0.75f;
   float maxForwardStiffness = 1;
   float minSidewaysStiffness = 0.75f;
   float maxSidewaysStiffness = 1;
-  std::vector<GroundMaterialFrictions> physicsFrictions;
-
-  // Effects.
-  float startSlipValue = 0.25f;
-  int lastSkidmark = -1;
-  engine::Ref<engine::AudioSource> audioSource;
-  engine::Ref<engine::AudioClip> audioClip;
-  // One ground particle object per ground material, in the table's order (none without a
-  // template).
-  std::vector<engine::Ref<engine::GameObject>> allWheelParticles;
-  float waitTime = 0;
-  bool ap = false;
-
-  int wheelTag = 0;
-  bool initialized = false;
 
   // One-time set-up; creation runs it unless it already ran.
   void Initialize();
