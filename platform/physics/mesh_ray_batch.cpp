@@ -54,12 +54,14 @@ bool Inside(const btVector3& p, const btVector3& mn, const btVector3& mx) {
 void MeshRayBatch::Drop() {
   gathered_.clear();
   leaves_.clear();
+  boxes_.clear();
   searched_ = false;
 }
 
 void MeshRayBatch::Restart() {
   gathered_.clear();
   leaves_.clear();
+  boxes_.clear();
   shapeBuilds_ = PhysicsWorld::shapeBuilds();
 }
 
@@ -134,13 +136,14 @@ const MeshRayBatch::Gathered& MeshRayBatch::Gather(const btCollisionObject& obje
                                                          node.m_quantizedAabbMax);
     if (node.isLeafNode()) {
       if (overlap) {
+        LeafBox box;
+        std::copy_n(node.m_quantizedAabbMin, 3, box.qmin);
+        std::copy_n(node.m_quantizedAabbMax, 3, box.qmax);
         Leaf leaf;
-        std::copy_n(node.m_quantizedAabbMin, 3, leaf.qmin);
-        std::copy_n(node.m_quantizedAabbMax, 3, leaf.qmax);
         leaf.part = node.getPartId();
         leaf.triangle = node.getTriangleIndex();
-        leaf.bounds[0] = bvh.unQuantize(leaf.qmin);
-        leaf.bounds[1] = bvh.unQuantize(leaf.qmax);
+        leaf.bounds[0] = bvh.unQuantize(box.qmin);
+        leaf.bounds[1] = bvh.unQuantize(box.qmax);
         // Read as the mesh's walk reads a leaf's triangle.
         const unsigned char *vertexBase, *indexBase;
         int vertexCount, stride, indexStride, faceCount;
@@ -165,6 +168,7 @@ const MeshRayBatch::Gathered& MeshRayBatch::Gather(const btCollisionObject& obje
         }
         meshInterface.unLockReadOnlyVertexBase(leaf.part);
         leaves_.push_back(leaf);
+        boxes_.push_back(box);
       }
       ++index;
     } else {
@@ -228,8 +232,9 @@ void MeshRayBatch::TestLeaves(const Gathered& g, const btOptimizedBvh& bvh, cons
   bvh.quantizeWithClamp(qmax, rayMax, 1);
 
   for (size_t i = g.first; i < g.first + g.count; ++i) {
+    const LeafBox& box = boxes_[i];
+    if (!testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, box.qmin, box.qmax)) continue;
     const Leaf& leaf = leaves_[i];
-    if (!testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, leaf.qmin, leaf.qmax)) continue;
     btScalar param = 1.0;
     if (!btRayAabb2(source, direction, sign, leaf.bounds, param, 0.0f, lambdaMax)) continue;
     btVector3 triangle[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};

@@ -68,15 +68,18 @@ class MeshRayBatch {
   int aloneRays() const { return aloneRays_; }
 
  private:
-  // One leaf of the mesh's tree near the region: its quantized box and its triangle as the
-  // mesh's own walk would read it.
+  // One leaf of the mesh's tree near the region: its triangle as the mesh's own walk would read
+  // it (its quantized box is in boxes_).
   struct Leaf {
-    unsigned short qmin[3];
-    unsigned short qmax[3];
     int part;
     int triangle;
     btVector3 bounds[2];  // the quantized box read back, as the walk reads it
     btVector3 v[3];
+  };
+  // A leaf's quantized box alone, what a ray reads of every held leaf before it reads the leaf.
+  struct LeafBox {
+    unsigned short qmin[3];
+    unsigned short qmax[3];
   };
   struct Gathered {
     const btCollisionObject* object;
@@ -107,6 +110,7 @@ class MeshRayBatch {
   bool nearbyKnown_ = false;
   std::vector<Gathered> gathered_;
   std::vector<Leaf> leaves_;
+  std::vector<LeafBox> boxes_;  // leaves_'s boxes, index for index
 };
 
 }  // namespace engine
