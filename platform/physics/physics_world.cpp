@@ -96,6 +96,7 @@ void PhysicsWorld::TearDown() {
   for (Collider* c : colliders_) {
     if (!c) continue;
     c->object_.reset();
+    if (c->shape_) c->shape_->setUserIndex(-1);
     c->body_ = nullptr;
     c->childIndex_ = -1;
     c->slot_ = -1;

@@ -43,6 +43,7 @@ void PhysicsWorld::RebuildShape(Collider* c) {
   if (!c->shape_) c->shape_ = std::make_unique<btEmptyShape>();
   *c->offset_ = offset;
   c->shape_->setUserPointer(c);
+  c->shape_->setUserIndex(c->inWorld() ? c->builtLayer_ : -1);
   c->builtScale_ = scale;
   c->shapeDirty_ = false;
 }
@@ -55,6 +56,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
   c->slot_ = SlotFor(c);
   c->resolvedParent_ = c->transform()->parent();
   c->builtLayer_ = LayerOf(c);
+  c->shape_->setUserIndex(c->builtLayer_);
   c->syncedVersion_ = c->transform()->version();
   Watch(c);
   Rigidbody* rb = ResolveBody(c);
@@ -140,6 +142,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   pending_.erase(c);
   DropPairsOf(c);
   if (!c->inWorld()) return;
+  c->shape_->setUserIndex(-1);
   Unwatch(c);
   if (c->object_) {
     RemoveOwnObject(c);

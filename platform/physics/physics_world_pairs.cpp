@@ -85,8 +85,14 @@ bool PhysicsWorld::Callbacks::ChildPairAllowed(const btCollisionShape* s0,
   if ((!c0 && s0->getShapeType() == EMPTY_SHAPE_PROXYTYPE) ||
       (!c1 && s1->getShapeType() == EMPTY_SHAPE_PROXYTYPE))
     return false;
-  if (!c0 || !c1 || !Current()) return true;
-  return Current()->ShouldCollide(c0, c1);
+  PhysicsWorld* w = Current();
+  if (!c0 || !c1 || !w) return true;
+  // A collider's shape carries its layer as of the last sync while it is in the world; with no
+  // watched transform changed since, that is its layer now, and the colliders need not be read.
+  const int l0 = s0->getUserIndex(), l1 = s1->getUserIndex();
+  if (l0 >= 0 && l1 >= 0 && w->changed_.empty() && w->ignoredPairs_.empty())
+    return (w->layerMatrix_[l0] >> l1) & 1u;
+  return w->ShouldCollide(c0, c1);
 }
 
 // ---- layers and ignored pairs ---------------------------------------------------------------

@@ -82,6 +82,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
   int layer = LayerOf(c);
   if (layer != c->builtLayer_) {
     c->builtLayer_ = layer;
+    c->shape_->setUserIndex(layer);
     if (c->body_ && !c->object_) UpdateLayerBits(c->body_);
     RefreshPairs(c->collisionObject());
   }

@@ -158,6 +158,47 @@ TEST_F(PhysicsContactTest, LayerMatrixDecidesWhoCollides) {
   EXPECT_LT(moved->transform()->position().y, -2);
 }
 
+// A body resting on one child while another, out of reach, keeps the body paired with the ground:
+// the child's contacts follow its own layer from the step after the change.
+TEST_F(PhysicsContactTest, AChildsNewLayerDecidesItsContactsFromTheNextStep) {
+  struct Case {
+    const char* name;
+    int footLayer;
+    bool rescale;  // the foot's shape is rebuilt in the same sync
+    bool rests;
+  };
+  const Case cases[] = {
+      {"to an ignored layer", 8, false, false},
+      {"to an ignored layer, rebuilt", 8, true, false},
+      {"to another layer that collides", 11, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Shutdown();
+    SetUp();
+    Physics::IgnoreLayerCollision(8, 9);
+    GameObject* ground = Ground();
+    ground->SetLayer(9);
+    GameObject* root = GameObject::Create("car");
+    root->transform()->SetPosition({0, 2, 0});
+    GameObject* foot = Box("foot", {0, 1.5f, 0}, {1, 1, 1}, root->transform());
+    GameObject* keeper = Box("keeper", {0, 5, 0}, {0.2f, 0.2f, 0.2f}, root->transform());
+    foot->SetLayer(10);
+    keeper->SetLayer(10);
+    Body(root, 1, true);
+    Step(80);
+    ASSERT_NEAR(root->transform()->position().y, 1.0f, 0.05f);
+
+    foot->SetLayer(c.footLayer);
+    if (c.rescale) foot->transform()->SetLocalScale({1.01f, 1, 1});
+    Step(40);
+    if (c.rests)
+      EXPECT_NEAR(root->transform()->position().y, 1.0f, 0.05f);
+    else
+      EXPECT_LT(root->transform()->position().y, -1.0f);
+  }
+}
+
 TEST_F(PhysicsContactTest, TriggerRaisesEnterEveryStayAndExit) {
   GameObject* zone = Box("zone", {0, 10, 0}, {2, 2, 2});
   zone->GetComponent<Collider>()->SetIsTrigger(true);
