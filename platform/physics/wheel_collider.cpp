@@ -260,14 +260,16 @@ struct WheelStepper {
   }
 
   static Rigidbody* ResolveBody(WheelCollider* w) {
-    Rigidbody* rb = w->body_.get();
-    // Still a parent as long as no parent link changed since it was found.
+    // Still alive and a parent as long as no parent link changed and no component was
+    // destroyed since it was found.
     const uint64_t version = GameObject::structureVersion();
-    if (rb && w->bodyStamp_ == version) return rb;
+    if (w->bodyFound_ && w->bodyStamp_ == version) return w->bodyFound_;
+    Rigidbody* rb = w->body_.get();
     if (!rb || !rb->gameObject() || !w->transform()->IsChildOf(rb->transform())) {
       rb = w->GetComponentInParent<Rigidbody>();
       w->body_ = rb;
     }
+    w->bodyFound_ = rb;
     w->bodyStamp_ = version;
     return rb;
   }
@@ -605,18 +607,18 @@ WheelCollider::WheelCollider() = default;
 
 WheelCollider::WheelCollider(const WheelCollider& o)
     : Collider(o),
+      center(o.center),
+      suspensionDistance(o.suspensionDistance),
+      steerAngle(o.steerAngle),
+      motorTorque(o.motorTorque),
+      brakeTorque(o.brakeTorque),
       radius(o.radius),
       mass(o.mass),
       wheelDampingRate(o.wheelDampingRate),
-      suspensionDistance(o.suspensionDistance),
-      suspensionSpring(o.suspensionSpring),
       forceAppPointDistance(o.forceAppPointDistance),
-      center(o.center),
+      suspensionSpring(o.suspensionSpring),
       forwardFriction(o.forwardFriction),
-      sidewaysFriction(o.sidewaysFriction),
-      motorTorque(o.motorTorque),
-      brakeTorque(o.brakeTorque),
-      steerAngle(o.steerAngle) {}
+      sidewaysFriction(o.sidewaysFriction) {}
 
 WheelCollider::~WheelCollider() { WheelStepper::Get().Remove(this); }
 

@@ -99,18 +99,33 @@ class WheelCollider : public Collider {
   WheelCollider(const WheelCollider& other);
   ~WheelCollider() override;
 
-  float radius = 0.5f;
-  float mass = 20;
-  float wheelDampingRate = 0.25f;
-  float suspensionDistance = 0.3f;
-  JointSpring suspensionSpring{35000, 4500, 0.5f};
-  float forceAppPointDistance = 0;
+  // Laid out by who reads them: the pose and the controls a car sets every frame first, next to
+  // the wheel's travel and spin; the contact; the rest of what the physics step reads.
+ private:
+  float travel_ = 0;  // wheel centre below the ray origin, 0..suspensionDistance
+  float spinAngle_ = 0;
+  float spin_ = 0;  // rad/s
+
+ public:
   Vector3 center{0, 0, 0};
-  WheelFrictionCurve forwardFriction{0.4f, 1, 0.8f, 0.5f, 1};
-  WheelFrictionCurve sidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};
+  float suspensionDistance = 0.3f;
+  float steerAngle = 0;   // degrees about the wheel's local up, positive turns right
   float motorTorque = 0;  // N m, positive drives forward
   float brakeTorque = 0;  // N m, >= 0
-  float steerAngle = 0;   // degrees about the wheel's local up, positive turns right
+  float radius = 0.5f;
+
+ private:
+  bool grounded_ = false;
+  WheelHit hit_;
+  float sprungMass_ = 0;
+
+ public:
+  float mass = 20;
+  float wheelDampingRate = 0.25f;
+  float forceAppPointDistance = 0;
+  JointSpring suspensionSpring{35000, 4500, 0.5f};
+  WheelFrictionCurve forwardFriction{0.4f, 1, 0.8f, 0.5f, 1};
+  WheelFrictionCurve sidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};
 
   // Revolutions per minute, positive rolling forward.
   float rpm() const { return spin_ * 9.5492966f; }
@@ -139,15 +154,11 @@ class WheelCollider : public Collider {
  private:
   friend struct WheelStepper;
 
-  // Runtime state.
+  // The body as found under structure version bodyStamp_: no component has been destroyed
+  // since while the version stands, so bodyFound_ may be read then without the handle.
   Ref<Rigidbody> body_;
-  uint64_t bodyStamp_ = 0;  // structure version body_ was found under
-  bool grounded_ = false;
-  WheelHit hit_;
-  float travel_ = 0;  // wheel centre below the ray origin, 0..suspensionDistance
-  float spin_ = 0;    // rad/s
-  float spinAngle_ = 0;
-  float sprungMass_ = 0;
+  Rigidbody* bodyFound_ = nullptr;
+  uint64_t bodyStamp_ = 0;
 };
 
 }  // namespace engine

@@ -341,6 +341,44 @@ TEST_P(WheelTest, EveryCarsWheelsShareOutThatCarsMassAlone) {
   EXPECT_NEAR(late.body->position().y, RestHeight(*late.wheels[0]), 0.01f);
 }
 
+// Wheels push whatever body is above them now: a body that replaced the one they found, or the
+// body of the car they were moved to.
+TEST_P(WheelTest, WheelsPushTheBodyAboveThemOnceItChanges) {
+  struct Case {
+    const char* name;
+    bool moveWheels;  // else the car's body is destroyed and a new one added
+  };
+  for (const Case& c : {Case{"a new body", false}, Case{"wheels moved to another car", true}}) {
+    SCOPED_TRACE(c.name);
+    Ground();
+    Car car = MakeCar({0, 0.6f, 0});
+    Run(0.5f);
+    ASSERT_TRUE(car.wheels[0]->isGrounded());
+    Rigidbody* now = nullptr;
+    if (c.moveWheels) {
+      GameObject* other = GameObject::Create("other");
+      other->transform()->SetPosition({10, 1, 0});
+      other->AddComponent<BoxCollider>()->SetSize({1.8f, 0.5f, 4.2f});
+      now = other->AddComponent<Rigidbody>();
+      for (WheelCollider* w : car.wheels) w->transform()->SetParent(other->transform(), false);
+    } else {
+      GameObject* go = car.body->gameObject();
+      DestroyImmediate(car.body);
+      now = go->AddComponent<Rigidbody>();
+    }
+    now->SetMass(2600);
+    Run(2);
+    for (WheelCollider* w : car.wheels) {
+      EXPECT_EQ(w->attachedBody(), now);
+      EXPECT_TRUE(w->isGrounded());
+      EXPECT_NEAR(w->sprungMass(), 2600 / 4.0f, 26);
+    }
+    EXPECT_NEAR(now->position().y, RestHeight(*car.wheels[0]), 0.01f);
+    Engine::Shutdown();
+    SetUp();
+  }
+}
+
 // The wheels' rays follow the layer matrix and the wheels' layers from one step to the next.
 TEST_P(WheelTest, WheelRaysFollowLayerChangesBetweenSteps) {
   constexpr int kGround = 8, kWheels = 9, kOther = 10;
