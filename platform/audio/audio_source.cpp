@@ -49,14 +49,13 @@ bool AudioSource::CanPlay(const char* what) const {
 void AudioSource::Begin(double delay) {
   if (!CanPlay("Play")) return;
   AudioSystem::Get().Add(this);
-  if (playback_.state != State::Stopped) playback_.main.position = 0;
-  playback_.main.id = NextVoiceId();
-  playback_.main.clip = clip;
-  playback_.main.volumeScale = 1;
-  playback_.main.paused = false;
-  playback_.delay = delay > 0 ? delay : 0;
-  playback_.state = playback_.delay > 0 ? State::Delayed : State::Playing;
-  if (!clip) playback_.state = State::Stopped;
+  Frame& f = frame_;
+  if (f.state != State::Stopped) f.mainPosition = 0;
+  f.mainId = NextVoiceId();
+  f.mainClip = clip;
+  f.delay = delay > 0 ? delay : 0;
+  f.state = f.delay > 0 ? State::Delayed : State::Playing;
+  if (!clip) f.state = State::Stopped;
 }
 
 void AudioSource::PlayDelayed(float delaySeconds) { Begin(delaySeconds); }
@@ -72,43 +71,49 @@ void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
   voice.id = NextVoiceId();
   voice.clip = oneShotClip;
   voice.volumeScale = volumeScale;
-  playback_.oneShots.push_back(voice);
+  oneShots_.voices.push_back(voice);
+  frame_.hasOneShots = true;
 }
 
 void AudioSource::Pause() {
-  if (playback_.state == State::Playing || playback_.state == State::Delayed) {
-    playback_.pausedFrom = playback_.state;
-    playback_.state = State::Paused;
-    playback_.main.paused = true;
+  if (frame_.state == State::Playing || frame_.state == State::Delayed) {
+    frame_.pausedFrom = frame_.state;
+    frame_.state = State::Paused;
   }
-  for (AudioVoice& v : playback_.oneShots) v.paused = true;
+  for (AudioVoice& v : oneShots_.voices) v.paused = true;
 }
 
 void AudioSource::UnPause() {
-  if (playback_.state == State::Paused) {
-    playback_.state = playback_.pausedFrom;
-    playback_.main.paused = false;
-  }
-  for (AudioVoice& v : playback_.oneShots) v.paused = false;
+  if (frame_.state == State::Paused) frame_.state = frame_.pausedFrom;
+  for (AudioVoice& v : oneShots_.voices) v.paused = false;
 }
 
 void AudioSource::Stop() {
-  playback_.state = State::Stopped;
-  playback_.delay = 0;
-  playback_.main.position = 0;
-  playback_.main.paused = false;
-  playback_.oneShots.clear();
+  frame_.state = State::Stopped;
+  frame_.delay = 0;
+  frame_.mainPosition = 0;
+  oneShots_.voices.clear();
+  frame_.hasOneShots = false;
 }
 
 bool AudioSource::OneShotSounding() const {
-  return std::any_of(playback_.oneShots.begin(), playback_.oneShots.end(),
+  return std::any_of(oneShots_.voices.begin(), oneShots_.voices.end(),
                      [](const AudioVoice& v) { return !v.paused; });
 }
 
+AudioVoice AudioSource::mainVoice() const {
+  AudioVoice v;
+  v.id = frame_.mainId;
+  v.clip = frame_.mainClip;
+  v.position = frame_.mainPosition;
+  v.paused = frame_.state == State::Paused;
+  return v;
+}
+
 void AudioSource::SetTime(float seconds) {
-  const AudioClip* c = playback_.state == State::Stopped ? clip.get() : playback_.main.clip.get();
+  const AudioClip* c = frame_.state == State::Stopped ? clip.get() : frame_.mainClip.get();
   double length = c ? c->length() : 0;
-  playback_.main.position =
+  frame_.mainPosition =
       std::clamp(std::isfinite(seconds) ? static_cast<double>(seconds) : 0.0, 0.0, length);
 }
 
@@ -121,38 +126,41 @@ float AudioSource::EffectiveGain() const {
 void AudioSource::Advance(double dt) {
   if (AudioListener::pause && !ignoreListenerPause) return;
   const double rate = Rate(pitch);
-  Playback& p = playback_;
+  Frame& f = frame_;
 
-  if (p.state == State::Delayed) {
-    p.delay -= dt;
-    if (p.delay <= 0) {
+  if (f.state == State::Delayed) {
+    f.delay -= dt;
+    if (f.delay <= 0) {
       // What is left of this frame after the delay runs already.
-      p.main.position += -p.delay * rate;
-      p.delay = 0;
-      p.state = State::Playing;
+      f.mainPosition += -f.delay * rate;
+      f.delay = 0;
+      f.state = State::Playing;
     }
-  } else if (p.state == State::Playing) {
-    p.main.position += dt * rate;
+  } else if (f.state == State::Playing) {
+    f.mainPosition += dt * rate;
   }
-  if (p.state == State::Playing) {
-    const AudioClip* c = p.main.clip.get();
+  if (f.state == State::Playing) {
+    const AudioClip* c = f.mainClip.get();
     const double length = c ? c->length() : 0;
-    if (p.main.position >= length) {
+    if (f.mainPosition >= length) {
       if (loop && length > 0) {
-        p.main.position = std::fmod(p.main.position, length);
+        f.mainPosition = std::fmod(f.mainPosition, length);
       } else {
-        p.state = State::Stopped;
-        p.main.position = 0;
+        f.state = State::Stopped;
+        f.mainPosition = 0;
       }
     }
   }
 
-  for (AudioVoice& v : p.oneShots)
+  if (!f.hasOneShots) return;
+  std::vector<AudioVoice>& voices = oneShots_.voices;
+  for (AudioVoice& v : voices)
     if (!v.paused) v.position += dt * rate;
-  std::erase_if(p.oneShots, [](const AudioVoice& v) {
+  std::erase_if(voices, [](const AudioVoice& v) {
     const AudioClip* c = v.clip.get();
     return !c || v.position >= c->length();
   });
+  f.hasOneShots = !voices.empty();
 }
 
 void AudioSource::OnEnable() {

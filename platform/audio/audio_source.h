@@ -23,10 +23,37 @@ struct AudioVoice {
 
 class AudioSource : public Component {
   ENGINE_COMPONENT(AudioSource)
+  enum class State : uint8_t { Stopped, Delayed, Playing, Paused };
+
+  // What each frame reads of a source's playback: the car's sound calls (Play, isPlaying) and
+  // Advance. The main voice is kept here in parts; its volume scale is always 1 and it is paused
+  // exactly when the source is. A copy (Instantiate) starts silent.
+  struct Frame {
+    Frame() = default;
+    Frame(const Frame&) {}
+    Frame& operator=(const Frame&) { return *this; }
+
+    State state = State::Stopped;
+    State pausedFrom = State::Stopped;
+    bool registered = false;
+    bool hasOneShots = false;  // oneShots below is not empty
+    uint32_t mainId = 0;
+    double delay = 0;
+    double mainPosition = 0;  // seconds into the main clip
+    Ref<AudioClip> mainClip;
+  };
+
+ public:
+  // Members lie in memory in this order: the first cache line holds volume, pitch, the frame's
+  // playback state and the clip's handle, so a frame's calls on a source touch that line alone.
+  alignas(64) float volume = 1;  // 0 to 1
+  float pitch = 1;               // playback rate; 0 holds the position
+
+ private:
+  Frame frame_;
+
  public:
   Ref<AudioClip> clip;
-  float volume = 1;  // 0 to 1
-  float pitch = 1;   // playback rate; 0 holds the position
   bool loop = false;
   bool mute = false;  // keeps playing, heard as silence
   bool playOnAwake = true;
@@ -47,9 +74,9 @@ class AudioSource : public Component {
   // stopped, listed and reset has nothing to redo, and takes no new voice (ids only tell one
   // start from another).
   void Play() {
-    const Playback& p = playback_;
-    if (p.state == State::Stopped && p.registered && !clip && !p.main.clip && !p.main.paused &&
-        p.main.volumeScale == 1 && p.delay == 0 && isActiveAndEnabled())
+    const Frame& f = frame_;
+    if (f.state == State::Stopped && f.registered && !clip && !f.mainClip && f.delay == 0 &&
+        isActiveAndEnabled())
       return;
     Begin(0);
   }
@@ -63,23 +90,23 @@ class AudioSource : public Component {
 
   // The main clip or a one-shot voice is going (a pending delay counts).
   bool isPlaying() const {
-    return playback_.state == State::Playing || playback_.state == State::Delayed ||
-           (!playback_.oneShots.empty() && OneShotSounding());
+    return frame_.state == State::Playing || frame_.state == State::Delayed ||
+           (frame_.hasOneShots && OneShotSounding());
   }
-  bool isPaused() const { return playback_.state == State::Paused; }
-  bool isDelayed() const { return playback_.state == State::Delayed; }
+  bool isPaused() const { return frame_.state == State::Paused; }
+  bool isDelayed() const { return frame_.state == State::Delayed; }
   // The main clip has started (its delay is over) and has not stopped; it may be paused.
   bool mainVoiceSounding() const {
-    return playback_.main.clip &&
-           (playback_.state == State::Playing ||
-            (playback_.state == State::Paused && playback_.pausedFrom == State::Playing));
+    return frame_.mainClip &&
+           (frame_.state == State::Playing ||
+            (frame_.state == State::Paused && frame_.pausedFrom == State::Playing));
   }
-  float delayRemaining() const { return static_cast<float>(playback_.delay); }
+  float delayRemaining() const { return static_cast<float>(frame_.delay); }
   // Seconds into the main clip.
-  float time() const { return static_cast<float>(playback_.main.position); }
+  float time() const { return static_cast<float>(frame_.mainPosition); }
   void SetTime(float seconds);
-  const AudioVoice& mainVoice() const { return playback_.main; }
-  const std::vector<AudioVoice>& oneShotVoices() const { return playback_.oneShots; }
+  AudioVoice mainVoice() const;
+  const std::vector<AudioVoice>& oneShotVoices() const { return oneShots_.voices; }
 
   // How loud the main clip is heard: 0 when muted, else volume times the group chain's gain
   // times the listener's volume. A one-shot voice is this times its volume scale.
@@ -93,27 +120,20 @@ class AudioSource : public Component {
 
  private:
   friend class AudioSystem;
-  enum class State { Stopped, Delayed, Playing, Paused };
+  friend class OpenALOutput;
 
-  // Playback is per object: a copy (Instantiate) starts silent.
-  struct Playback {
-    Playback() = default;
-    Playback(const Playback&) {}
-    Playback& operator=(const Playback&) { return *this; }
-
-    State state = State::Stopped;
-    State pausedFrom = State::Stopped;
-    double delay = 0;
-    AudioVoice main;
-    std::vector<AudioVoice> oneShots;
-    bool registered = false;
+  struct OneShots {
+    OneShots() = default;
+    OneShots(const OneShots&) {}
+    OneShots& operator=(const OneShots&) { return *this; }
+    std::vector<AudioVoice> voices;
   };
 
   static uint32_t NextVoiceId();
   bool OneShotSounding() const;
   bool CanPlay(const char* what) const;
   void Begin(double delay);
-  Playback playback_;
+  OneShots oneShots_;
 };
 
 }  // namespace engine

@@ -18,21 +18,22 @@ AudioSystem& AudioSystem::Get() {
 }
 
 void AudioSystem::Add(AudioSource* source) {
-  if (source->playback_.registered) return;
-  source->playback_.registered = true;
+  if (source->frame_.registered) return;
+  source->frame_.registered = true;
   sources_.push_back(source);
 }
 
 void AudioSystem::Remove(AudioSource* source) {
-  if (!source->playback_.registered) return;
-  source->playback_.registered = false;
+  if (!source->frame_.registered) return;
+  source->frame_.registered = false;
   std::erase(sources_, source);
   if (output_) output_->Forget(source);
 }
 
 void AudioSystem::Step(double unscaledDt) {
+  // Advance only moves voices on: no source comes or goes meanwhile.
   if (unscaledDt > 0)
-    for (AudioSource* source : std::vector<AudioSource*>(sources_)) source->Advance(unscaledDt);
+    for (AudioSource* source : sources_) source->Advance(unscaledDt);
   if (output_) output_->Update(sources_, unscaledDt > 0 ? unscaledDt : 0);
 }
 
@@ -41,14 +42,14 @@ void AudioSystem::OnRender() { Step(Time::unscaledDeltaTime()); }
 void AudioSystem::OnObjectDestroyed(Object* object) {
   auto it = std::find(sources_.begin(), sources_.end(), object);
   if (it == sources_.end()) return;
-  (*it)->playback_.registered = false;
+  (*it)->frame_.registered = false;
   if (output_) output_->Forget(*it);
   sources_.erase(it);
 }
 
 void AudioSystem::OnShutdown() {
   for (AudioSource* source : sources_) {
-    source->playback_.registered = false;
+    source->frame_.registered = false;
     if (output_) output_->Forget(source);
   }
   sources_.clear();

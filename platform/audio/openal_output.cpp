@@ -291,9 +291,10 @@ void OpenALOutput::SyncSource(AudioSource& source, Binding& binding, double dt) 
   // The listener's pause and a zero pitch hold the position, as the model does.
   const bool held = (AudioListener::pause && !source.ignoreListenerPause) ||
                     !(source.pitch > 0 && std::isfinite(source.pitch));
-  const AudioVoice& main = source.mainVoice();
-  SyncVoice(source, main, binding.main, source.mainVoiceSounding(), held || main.paused, position,
-            velocity);
+  const AudioSource::Frame& frame = source.frame_;
+  const VoiceModel main{frame.mainId, frame.mainClip.get(), frame.mainPosition, 1, source.loop};
+  SyncVoice(source, main, binding.main, source.mainVoiceSounding(),
+            held || frame.state == AudioSource::State::Paused, position, velocity);
 
   const auto& models = source.oneShotVoices();
   std::vector<Voice> next;
@@ -306,14 +307,16 @@ void OpenALOutput::SyncSource(AudioSource& source, Binding& binding, double dt) 
       voice = *it;
       it->al = 0;  // moved
     }
-    SyncVoice(source, model, voice, true, held || model.paused, position, velocity);
+    // One-shots never loop.
+    SyncVoice(source, {model.id, model.clip.get(), model.position, model.volumeScale, false},
+              voice, true, held || model.paused, position, velocity);
     next.push_back(voice);
   }
   for (Voice& old : binding.oneShots) ReleaseVoice(old);
   binding.oneShots = std::move(next);
 }
 
-void OpenALOutput::SyncVoice(AudioSource& source, const AudioVoice& model, Voice& voice,
+void OpenALOutput::SyncVoice(AudioSource& source, const VoiceModel& model, Voice& voice,
                              bool wanted, bool paused, const Vector3& position,
                              const Vector3& velocity) {
   if (!wanted) {
@@ -323,7 +326,7 @@ void OpenALOutput::SyncVoice(AudioSource& source, const AudioVoice& model, Voice
   if (voice.id != model.id) {
     ReleaseVoice(voice);
     voice.id = model.id;
-    const uint32_t buffer = BufferFor(model.clip.get());
+    const uint32_t buffer = BufferFor(model.clip);
     if (buffer) voice.al = AcquireSource();
     if (voice.al) alSourcei(voice.al, AL_BUFFER, static_cast<ALint>(buffer));
   }
@@ -345,8 +348,7 @@ void OpenALOutput::SyncVoice(AudioSource& source, const AudioVoice& model, Voice
   };
   setf(AL_GAIN, source.EffectiveGain() * std::max(model.volumeScale, 0.0f), sent.gain);
   setf(AL_PITCH, std::clamp(source.pitch, 0.01f, 10.0f), sent.pitch);
-  // One-shots never loop; the main clip follows the source's flag.
-  seti(AL_LOOPING, (&model == &source.mainVoice() && source.loop) ? AL_TRUE : AL_FALSE, sent.loop);
+  seti(AL_LOOPING, model.loop ? AL_TRUE : AL_FALSE, sent.loop);
   const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
   const bool force = !sent.placed;
   sent.placed = true;

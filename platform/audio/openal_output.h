@@ -26,7 +26,6 @@
 namespace engine {
 
 class AudioClip;
-struct AudioVoice;
 
 struct OpenALOutputOptions {
   enum class Device { Default, WaveFile, Loopback };
@@ -95,7 +94,15 @@ class OpenALOutput : public AudioOutputBackend {
   explicit OpenALOutput(const OpenALOutputOptions& options);
   void UpdateListener(double dt);
   void SyncSource(AudioSource& source, Binding& binding, double dt);
-  void SyncVoice(AudioSource& source, const AudioVoice& model, Voice& voice, bool wanted,
+  // One voice of a source as the model has it.
+  struct VoiceModel {
+    uint32_t id = 0;
+    AudioClip* clip = nullptr;
+    double position = 0;
+    float volumeScale = 1;
+    bool loop = false;
+  };
+  void SyncVoice(AudioSource& source, const VoiceModel& model, Voice& voice, bool wanted,
                  bool paused, const Vector3& position, const Vector3& velocity);
   void ReleaseVoice(Voice& voice);
   uint32_t AcquireSource();

@@ -357,6 +357,120 @@ TEST_F(AudioSourceTest, StopEndsOneShots) {
   EXPECT_TRUE(Log::Contains(LogLevel::Warning, "PlayOneShot"));
 }
 
+// However a source's one-shots came to an end (or never began), the next one-shot sounds, moves on
+// with the frames, holds while paused and ends with Stop; and isPlaying says so throughout.
+TEST_F(AudioSourceTest, AOneShotAfterTheLastOneEndedPlaysAndMovesOn) {
+  std::unique_ptr<AudioClip> gone;
+  struct Case {
+    const char* name;
+    std::function<AudioSource*()> before;  // the source to play on, its earlier one-shots over
+  };
+  const Case cases[] = {
+      {"never had one", [&] { return source; }},
+      {"stopped",
+       [&] {
+         source->PlayOneShot(half.get());
+         Engine::RunFrames(3);
+         source->Stop();
+         return source;
+       }},
+      {"ran to its end",
+       [&] {
+         source->PlayOneShot(half.get());
+         Engine::RunFrames(31);
+         return source;
+       }},
+      {"lost its clip",
+       [&] {
+         gone = AudioClip::CreateWithLength("gone", 1.0f);
+         source->PlayOneShot(gone.get());
+         Engine::RunFrames(3);
+         gone.reset();
+         Engine::RunFrames(1);
+         return source;
+       }},
+      {"a copy of a source with one going",
+       [&] {
+         source->PlayOneShot(second.get());
+         Engine::RunFrames(3);
+         return Instantiate(source);
+       }},
+  };
+  for (const Case& c : cases) {
+    source = GameObject::Create(std::string("speaker ") + c.name)->AddComponent<AudioSource>();
+    AudioSource* s = c.before();
+    EXPECT_TRUE(s->oneShotVoices().empty()) << c.name;
+    EXPECT_FALSE(s->isPlaying()) << c.name;
+
+    s->PlayOneShot(second.get());
+    EXPECT_TRUE(s->isPlaying()) << c.name;
+    Engine::RunFrames(6);
+    ASSERT_EQ(s->oneShotVoices().size(), 1u) << c.name;
+    EXPECT_NEAR(s->oneShotVoices()[0].position, 0.1, 1e-3) << c.name;
+    s->Pause();
+    EXPECT_FALSE(s->isPlaying()) << c.name;
+    Engine::RunFrames(6);
+    EXPECT_NEAR(s->oneShotVoices()[0].position, 0.1, 1e-3) << c.name;
+    s->UnPause();
+    EXPECT_TRUE(s->isPlaying()) << c.name;
+    s->PlayOneShot(half.get());
+    Engine::RunFrames(6);
+    ASSERT_EQ(s->oneShotVoices().size(), 2u) << c.name;
+    EXPECT_NEAR(s->oneShotVoices()[0].position, 0.2, 1e-3) << c.name;
+    EXPECT_NEAR(s->oneShotVoices()[1].position, 0.1, 1e-3) << c.name;
+    s->Stop();
+    EXPECT_TRUE(s->oneShotVoices().empty()) << c.name;
+    EXPECT_FALSE(s->isPlaying()) << c.name;
+    Engine::RunFrames(1);
+    EXPECT_FALSE(s->isPlaying()) << c.name;
+  }
+}
+
+// The main voice an output reads follows the source: its clip, where it is, paused exactly when
+// the source is, at full scale, with one id from a start until the next.
+TEST_F(AudioSourceTest, TheMainVoiceFollowsTheSource) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool newVoice;  // the act starts the clip again
+  };
+  const Case cases[] = {
+      {"playing", [&] { Engine::RunFrames(6); }, false},
+      {"paused", [&] { source->Pause(); }, false},
+      {"held", [&] { Engine::RunFrames(6); }, false},
+      {"unpaused", [&] { source->UnPause(); }, false},
+      {"played again", [&] { source->Play(); }, true},
+      {"delayed", [&] { source->PlayDelayed(0.05f); }, true},
+      {"paused while delayed", [&] { source->Pause(); }, false},
+      {"delay over", [&] {
+         source->UnPause();
+         Engine::RunFrames(6);
+       }, false},
+      {"stopped", [&] { source->Stop(); }, false},
+      {"ran to its end", [&] {
+         source->Play();
+         Engine::RunFrames(70);
+       }, true},
+  };
+  source->clip = second.get();
+  source->Play();
+  uint32_t id = source->mainVoice().id;
+  for (const Case& c : cases) {
+    c.act();
+    const AudioVoice v = source->mainVoice();
+    EXPECT_EQ(v.clip.get(), second.get()) << c.name;
+    EXPECT_EQ(static_cast<float>(v.position), source->time()) << c.name;
+    EXPECT_EQ(v.paused, source->isPaused()) << c.name;
+    EXPECT_EQ(v.volumeScale, 1) << c.name;
+    if (c.newVoice) {
+      EXPECT_NE(v.id, id) << c.name;
+      id = v.id;
+    } else {
+      EXPECT_EQ(v.id, id) << c.name;
+    }
+  }
+}
+
 TEST_F(AudioSourceTest, PlayDelayedStartsAfterTheDelay) {
   source->clip = second.get();
   source->PlayDelayed(0.5f);
