@@ -208,9 +208,15 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   void Watch(Rigidbody* rb);
   void Unwatch(Rigidbody* rb);
   template <class User>
-  void WatchUser(User* user, std::vector<User*> Watched::*users);
+  void WatchUser(User* user);
   template <class User>
-  void UnwatchUser(User* user, std::vector<User*> Watched::*users);
+  void UnwatchUser(User* user);
+  // The watched table: the cell of a transform (null when it has none), a new or found cell, and
+  // a cell's removal.
+  Watched* FindWatched(const Transform* t);
+  Watched& InsertWatched(const Transform* t);
+  void EraseWatched(Watched* cell);
+  size_t WatchedHome(const Transform* t) const;
   void TransformChanged(Transform* t) override;
   void TransformGone(Transform* t) override;
   void DropWatches();
@@ -247,12 +253,25 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   std::unordered_set<Collider*> pending_;          // to register again at the next sync
 
   // What sits on each watched transform, and the transforms changed since the last sync: a
-  // sync visits those only, so queries cost the same however many colliders stand still.
-  struct Watched {
+  // sync visits those only, so queries cost the same however many colliders stand still. The
+  // table is flat (open addressing, linear probing): a transform's first collider and first body
+  // sit in its cell, so the usual transform is found and read in one place; any more of them
+  // wait in watchedMore_.
+  struct WatchedMore {
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
   };
-  std::unordered_map<const Transform*, Watched> watched_;
+  struct Watched {
+    const Transform* transform = nullptr;  // null: a free cell
+    Collider* collider = nullptr;          // null only while there is no collider on it
+    Rigidbody* body = nullptr;             // null only while there is no body on it
+    uint32_t more = 0;                     // 1 + index in watchedMore_, 0: none
+  };
+  std::vector<Watched> watched_;  // a power of two long, at most half full, or empty
+  size_t watchedCount_ = 0;
+  int watchedShift_ = 64;
+  std::vector<WatchedMore> watchedMore_;
+  std::vector<uint32_t> freeMore_;
   std::vector<Transform*> changed_;
   std::vector<Transform*> changedScratch_;
   std::vector<Collider*> movedColliders_;

@@ -1,6 +1,8 @@
 // One step: pending shape changes and transform writes reach the simulation, accumulated forces
 // become velocities, Bullet steps once, poses go back to the transforms, contacts are told.
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 
 #include "platform/math/quaternion_math.h"
 #include "platform/physics/physics_world_internal.h"
@@ -53,11 +55,15 @@ void PhysicsWorld::SyncChanged() {
   movedBodies_.clear();
   for (Transform* t : changedScratch_) {
     t->TakeChange();
-    auto it = watched_.find(t);
-    if (it == watched_.end()) continue;
-    movedColliders_.insert(movedColliders_.end(), it->second.colliders.begin(),
-                           it->second.colliders.end());
-    movedBodies_.insert(movedBodies_.end(), it->second.bodies.begin(), it->second.bodies.end());
+    const Watched* w = FindWatched(t);
+    if (!w) continue;
+    if (w->collider) movedColliders_.push_back(w->collider);
+    if (w->body) movedBodies_.push_back(w->body);
+    if (w->more) {
+      const WatchedMore& m = watchedMore_[w->more - 1];
+      movedColliders_.insert(movedColliders_.end(), m.colliders.begin(), m.colliders.end());
+      movedBodies_.insert(movedBodies_.end(), m.bodies.begin(), m.bodies.end());
+    }
   }
   changedScratch_.clear();
   // In table order, as a pass over every collider and then every body would meet them.
@@ -117,47 +123,160 @@ void PhysicsWorld::TransformChanged(Transform* t) { changed_.push_back(t); }
 
 void PhysicsWorld::TransformGone(Transform* t) {
   std::erase(changed_, t);
-  auto it = watched_.find(t);
-  if (it == watched_.end()) return;
-  for (Collider* c : it->second.colliders) c->watched_ = nullptr;
-  for (Rigidbody* rb : it->second.bodies) rb->watched_ = nullptr;
-  watched_.erase(it);
+  Watched* w = FindWatched(t);
+  if (!w) return;
+  if (w->collider) w->collider->watched_ = nullptr;
+  if (w->body) w->body->watched_ = nullptr;
+  if (w->more) {
+    for (Collider* c : watchedMore_[w->more - 1].colliders) c->watched_ = nullptr;
+    for (Rigidbody* rb : watchedMore_[w->more - 1].bodies) rb->watched_ = nullptr;
+  }
+  EraseWatched(w);
+}
+
+size_t PhysicsWorld::WatchedHome(const Transform* t) const {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >>
+                             watchedShift_);
+}
+
+PhysicsWorld::Watched* PhysicsWorld::FindWatched(const Transform* t) {
+  if (watched_.empty()) return nullptr;
+  const size_t mask = watched_.size() - 1;
+  for (size_t i = WatchedHome(t);; i = (i + 1) & mask) {
+    Watched& w = watched_[i];
+    if (w.transform == t) return &w;
+    if (!w.transform) return nullptr;
+  }
+}
+
+PhysicsWorld::Watched& PhysicsWorld::InsertWatched(const Transform* t) {
+  if (Watched* w = FindWatched(t)) return *w;
+  if (2 * (watchedCount_ + 1) > watched_.size()) {
+    std::vector<Watched> old;
+    old.swap(watched_);
+    size_t size = std::max<size_t>(16, 2 * old.size());
+    watched_.resize(size);
+    watchedShift_ = 64 - std::countr_zero(size);
+    const size_t mask = size - 1;
+    for (const Watched& w : old) {
+      if (!w.transform) continue;
+      size_t i = WatchedHome(w.transform);
+      while (watched_[i].transform) i = (i + 1) & mask;
+      watched_[i] = w;
+    }
+  }
+  const size_t mask = watched_.size() - 1;
+  size_t i = WatchedHome(t);
+  while (watched_[i].transform) i = (i + 1) & mask;
+  ++watchedCount_;
+  watched_[i].transform = t;
+  return watched_[i];
+}
+
+void PhysicsWorld::EraseWatched(Watched* cell) {
+  if (cell->more) {
+    watchedMore_[cell->more - 1] = WatchedMore{};
+    freeMore_.push_back(cell->more - 1);
+  }
+  // Later cells of the same run move up into the hole, where their probe passes it.
+  const size_t mask = watched_.size() - 1;
+  size_t hole = static_cast<size_t>(cell - watched_.data());
+  for (size_t j = (hole + 1) & mask; watched_[j].transform; j = (j + 1) & mask) {
+    const size_t home = WatchedHome(watched_[j].transform);
+    if (((j - home) & mask) >= ((j - hole) & mask)) {
+      watched_[hole] = watched_[j];
+      hole = j;
+    }
+  }
+  watched_[hole] = Watched{};
+  --watchedCount_;
 }
 
 template <class User>
-void PhysicsWorld::WatchUser(User* user, std::vector<User*> Watched::*users) {
+void PhysicsWorld::WatchUser(User* user) {
   Transform* t = user->transform();
   user->watched_ = t;
-  (watched_[t].*users).push_back(user);
+  Watched& w = InsertWatched(t);
+  User*& first = [&w]() -> User*& {
+    if constexpr (std::is_same_v<User, Collider>) return w.collider;
+    else return w.body;
+  }();
+  if (!first) {
+    first = user;
+  } else {
+    if (!w.more) {
+      if (freeMore_.empty()) {
+        watchedMore_.emplace_back();
+        w.more = static_cast<uint32_t>(watchedMore_.size());
+      } else {
+        w.more = freeMore_.back() + 1;
+        freeMore_.pop_back();
+      }
+    }
+    WatchedMore& m = watchedMore_[w.more - 1];
+    if constexpr (std::is_same_v<User, Collider>)
+      m.colliders.push_back(user);
+    else
+      m.bodies.push_back(user);
+  }
   t->AddWatch();
 }
 
 template <class User>
-void PhysicsWorld::UnwatchUser(User* user, std::vector<User*> Watched::*users) {
+void PhysicsWorld::UnwatchUser(User* user) {
   Transform* t = user->watched_;
   if (!t) return;
   user->watched_ = nullptr;
   t->RemoveWatch();
-  auto it = watched_.find(t);
-  if (it == watched_.end()) return;
-  std::erase(it->second.*users, user);
-  if (it->second.colliders.empty() && it->second.bodies.empty()) watched_.erase(it);
+  Watched* w = FindWatched(t);
+  if (!w) return;
+  User*& first = [w]() -> User*& {
+    if constexpr (std::is_same_v<User, Collider>) return w->collider;
+    else return w->body;
+  }();
+  std::vector<User*>* more = nullptr;
+  if (w->more) {
+    if constexpr (std::is_same_v<User, Collider>)
+      more = &watchedMore_[w->more - 1].colliders;
+    else
+      more = &watchedMore_[w->more - 1].bodies;
+  }
+  // The rest keep their order: the next one moves up into the cell.
+  if (first == user) {
+    first = more && !more->empty() ? more->front() : nullptr;
+    if (first) more->erase(more->begin());
+  } else if (more) {
+    std::erase(*more, user);
+  }
+  if (!w->collider && !w->body) EraseWatched(w);
 }
 
-void PhysicsWorld::Watch(Collider* c) { WatchUser(c, &Watched::colliders); }
-void PhysicsWorld::Unwatch(Collider* c) { UnwatchUser(c, &Watched::colliders); }
-void PhysicsWorld::Watch(Rigidbody* rb) { WatchUser(rb, &Watched::bodies); }
-void PhysicsWorld::Unwatch(Rigidbody* rb) { UnwatchUser(rb, &Watched::bodies); }
+void PhysicsWorld::Watch(Collider* c) { WatchUser(c); }
+void PhysicsWorld::Unwatch(Collider* c) { UnwatchUser(c); }
+void PhysicsWorld::Watch(Rigidbody* rb) { WatchUser(rb); }
+void PhysicsWorld::Unwatch(Rigidbody* rb) { UnwatchUser(rb); }
 
 void PhysicsWorld::DropWatches() {
-  for (auto& [t, users] : watched_) {
-    auto* mut = const_cast<Transform*>(t);
-    for (size_t i = 0; i < users.colliders.size() + users.bodies.size(); ++i) mut->RemoveWatch();
-    for (Collider* c : users.colliders) c->watched_ = nullptr;
-    for (Rigidbody* rb : users.bodies) rb->watched_ = nullptr;
+  for (Watched& w : watched_) {
+    if (!w.transform) continue;
+    auto* mut = const_cast<Transform*>(w.transform);
+    auto drop = [mut](auto* user) {
+      mut->RemoveWatch();
+      user->watched_ = nullptr;
+    };
+    if (w.collider) drop(w.collider);
+    if (w.body) drop(w.body);
+    if (w.more) {
+      for (Collider* c : watchedMore_[w.more - 1].colliders) drop(c);
+      for (Rigidbody* rb : watchedMore_[w.more - 1].bodies) drop(rb);
+    }
   }
   for (Transform* t : changed_) t->TakeChange();
   watched_.clear();
+  watchedCount_ = 0;
+  watchedShift_ = 64;
+  watchedMore_.clear();
+  freeMore_.clear();
   changed_.clear();
 }
 
@@ -302,12 +421,16 @@ void PhysicsWorld::PlaceMovedRiders() {
   // Triggers riding on bodies follow them now, so the next step sees them in place; whatever
   // else changed waits for the next sync.
   movedColliders_.clear();
+  auto rides = [this](Collider* c) {
+    if (c->object_ && c->body_ && c->transform()->version() != c->syncedVersion_)
+      movedColliders_.push_back(c);
+  };
   for (Transform* t : changed_) {
-    auto it = watched_.find(t);
-    if (it == watched_.end()) continue;
-    for (Collider* c : it->second.colliders)
-      if (c->object_ && c->body_ && c->transform()->version() != c->syncedVersion_)
-        movedColliders_.push_back(c);
+    const Watched* w = FindWatched(t);
+    if (!w) continue;
+    if (w->collider) rides(w->collider);
+    if (w->more)
+      for (Collider* c : watchedMore_[w->more - 1].colliders) rides(c);
   }
   std::sort(movedColliders_.begin(), movedColliders_.end(),
             [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });

@@ -98,6 +98,46 @@ TEST_F(PhysicsSyncTest, ADestroyedObjectsNeighboursStillSync) {
   EXPECT_NEAR(hit.distance, 39.5f, 1e-3f);
 }
 
+// Many watched transforms, some holding two colliders or a body and a collider, then a third of
+// them destroyed and some first colliders disabled: every one left still syncs when it moves.
+TEST_F(PhysicsSyncTest, EveryWatchedTransformLeftSyncsAfterOthersLeave) {
+  constexpr int kCount = 150;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < kCount; ++i) {
+    GameObject* go = Box(Named("box", i), {3.0f * (i % 15), 0, 3.0f * (i / 15) + 100});
+    if (i % 10 == 0) go->AddComponent<SphereCollider>()->SetRadius(0.4f);
+    if (i % 25 == 0) Body(go);
+    objects.push_back(go);
+  }
+  Physics::Raycast(Vector3(0), Vector3(0, 1, 0));
+  for (int i = kCount - 1; i >= 0; --i)
+    if (i % 3 == 0) DestroyImmediate(objects[static_cast<size_t>(i)]);
+  for (int i = 0; i < kCount; ++i)
+    if (i % 3 != 0 && i % 10 == 0)
+      objects[static_cast<size_t>(i)]->GetComponent<BoxCollider>()->SetEnabled(false);
+  Physics::Raycast(Vector3(0), Vector3(0, 1, 0));
+  for (int i = 0; i < kCount; ++i)
+    if (i % 3 != 0) objects[static_cast<size_t>(i)]->transform()->Translate({0, 50, 0});
+
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    const Vector3 above(3.0f * (i % 15), 100, 3.0f * (i / 15) + 100);
+    RaycastHit hit;
+    bool got = Physics::Raycast(above, Vector3(0, -1, 0), hit, 200);
+    if (i % 3 == 0) {
+      EXPECT_FALSE(got);
+      continue;
+    }
+    ASSERT_TRUE(got);
+    GameObject* go = objects[static_cast<size_t>(i)];
+    Collider* expected = i % 10 == 0 ? static_cast<Collider*>(go->GetComponent<SphereCollider>())
+                                     : go->GetComponent<BoxCollider>();
+    EXPECT_EQ(hit.collider, expected);
+    EXPECT_NEAR(hit.distance, i % 10 == 0 ? 49.6f : 49.5f, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, i % 25 == 0 ? go->GetComponent<Rigidbody>() : nullptr);
+  }
+}
+
 TEST_F(PhysicsSyncTest, BodiesMovedByTheGameSyncBeforeTheNextQuery) {
   Step();
   carrier->transform()->SetPosition({0, 0, 5});
