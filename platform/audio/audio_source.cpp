@@ -56,6 +56,7 @@ void AudioSource::Begin(double delay) {
   f.delay = delay > 0 ? delay : 0;
   f.state = f.delay > 0 ? State::Delayed : State::Playing;
   if (!clip) f.state = State::Stopped;
+  AudioSystem::Get().Moved(this);
 }
 
 void AudioSource::PlayDelayed(float delaySeconds) { Begin(delaySeconds); }
@@ -73,6 +74,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
   voice.volumeScale = volumeScale;
   oneShots_.voices.push_back(voice);
   frame_.hasOneShots = true;
+  AudioSystem::Get().Moved(this);
 }
 
 void AudioSource::Pause() {
@@ -84,7 +86,10 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
-  if (frame_.state == State::Paused) frame_.state = frame_.pausedFrom;
+  if (frame_.state == State::Paused) {
+    frame_.state = frame_.pausedFrom;
+    AudioSystem::Get().Moved(this);
+  }
   for (AudioVoice& v : oneShots_.voices) v.paused = false;
 }
 

@@ -37,6 +37,7 @@ class AudioSource : public Component {
     State pausedFrom = State::Stopped;
     bool registered = false;
     bool hasOneShots = false;  // oneShots below is not empty
+    bool moving = false;       // on the audio system's list of sources that move on
     uint32_t mainId = 0;
     double delay = 0;
     double mainPosition = 0;  // seconds into the main clip
@@ -130,6 +131,10 @@ class AudioSource : public Component {
   };
 
   static uint32_t NextVoiceId();
+  // Advance has something to move on: the main clip plays or waits, or a one-shot is held.
+  bool Moves() const {
+    return frame_.state == State::Playing || frame_.state == State::Delayed || frame_.hasOneShots;
+  }
   bool OneShotSounding() const;
   bool CanPlay(const char* what) const;
   void Begin(double delay);

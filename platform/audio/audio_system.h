@@ -32,6 +32,8 @@ class AudioSystem : public System {
   void Add(AudioSource* source);
   void Remove(AudioSource* source);
   const std::vector<AudioSource*>& sources() const { return sources_; }
+  // A listed source may have started to move on (it plays, waits or holds a one-shot).
+  void Moved(AudioSource* source);
 
   void Step(double unscaledDt);
 
@@ -40,7 +42,12 @@ class AudioSystem : public System {
   void OnShutdown() override;
 
  private:
+  void Unlist(AudioSource* source);
+
   std::vector<AudioSource*> sources_;
+  // The listed sources that Advance may move on; a source is dropped once it is still. Sources
+  // move on independently, so this order is as good as the list's.
+  std::vector<AudioSource*> moving_;
   AudioOutputBackend* output_ = nullptr;
   bool registered_ = false;
 };

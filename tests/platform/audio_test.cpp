@@ -426,6 +426,126 @@ TEST_F(AudioSourceTest, AOneShotAfterTheLastOneEndedPlaysAndMovesOn) {
   }
 }
 
+// The mixer steps only the sources that have something to move on. However a source fell still,
+// starting it again moves it on from the next frame, and what it holds while paused is still
+// looked after.
+TEST_F(AudioSourceTest, ASourceThatFellStillMovesOnWhenStartedAgain) {
+  struct Still {
+    const char* name;
+    std::function<void(AudioSource*)> act;
+  };
+  const Still stills[] = {
+      {"ran to its end",
+       [&](AudioSource* s) {
+         s->Play();
+         Engine::RunFrames(61);
+       }},
+      {"stopped",
+       [&](AudioSource* s) {
+         s->Play();
+         Engine::RunFrames(3);
+         s->Stop();
+       }},
+      {"paused",
+       [&](AudioSource* s) {
+         s->Play();
+         Engine::RunFrames(3);
+         s->Pause();
+       }},
+      {"played without a clip",
+       [&](AudioSource* s) {
+         s->clip = nullptr;
+         s->Play();
+         Engine::RunFrames(2);
+         s->clip = second.get();
+       }},
+      {"its one-shot ended",
+       [&](AudioSource* s) {
+         s->PlayOneShot(half.get());
+         Engine::RunFrames(31);
+       }},
+      {"disabled and enabled again",
+       [&](AudioSource* s) {
+         s->Play();
+         Engine::RunFrames(3);
+         s->SetEnabled(false);
+         Engine::RunFrames(2);
+         s->SetEnabled(true);
+       }},
+  };
+  struct Again {
+    const char* name;
+    std::function<void(AudioSource*)> act;
+    double moved;  // seconds a voice is in after the next six frames
+    bool oneShot;  // the voice that moves is a one-shot's
+  };
+  const Again agains[] = {
+      {"Play", [](AudioSource* s) { s->Play(); }, 0.1, false},
+      {"PlayDelayed", [](AudioSource* s) { s->PlayDelayed(0.05f); }, 0.05, false},
+      {"PlayOneShot", [&](AudioSource* s) { s->PlayOneShot(second.get()); }, 0.1, true},
+  };
+  for (const Still& still : stills) {
+    for (const Again& again : agains) {
+      const std::string name = std::string(still.name) + ", then " + again.name;
+      auto* s = GameObject::Create(name)->AddComponent<AudioSource>();
+      s->playOnAwake = false;
+      s->clip = second.get();
+      still.act(s);
+      Engine::RunFrames(2);
+      ASSERT_FALSE(s->isPlaying()) << name;
+      const float held = s->time();
+      Engine::RunFrames(1);
+      EXPECT_EQ(s->time(), held) << name;
+
+      again.act(s);
+      Engine::RunFrames(6);
+      EXPECT_TRUE(s->isPlaying()) << name;
+      if (again.oneShot) {
+        ASSERT_EQ(s->oneShotVoices().size(), 1u) << name;
+        EXPECT_NEAR(s->oneShotVoices()[0].position, again.moved, 1e-3) << name;
+      } else {
+        EXPECT_NEAR(s->time(), again.moved, 1e-3f) << name;
+      }
+      Engine::RunFrames(6);
+      EXPECT_NEAR(again.oneShot ? s->oneShotVoices()[0].position : s->time(), again.moved + 0.1,
+                  1e-3)
+          << name << ": and goes on moving";
+    }
+  }
+
+  // Paused, then unpaused: on from where it was held.
+  source->clip = second.get();
+  source->Play();
+  Engine::RunFrames(6);
+  source->Pause();
+  Engine::RunFrames(6);
+  source->UnPause();
+  Engine::RunFrames(6);
+  EXPECT_NEAR(source->time(), 0.2f, 1e-3f);
+
+  // A paused source still lets go of a one-shot whose clip is gone.
+  auto gone = AudioClip::CreateWithLength("gone", 1.0f);
+  source->PlayOneShot(gone.get());
+  source->PlayOneShot(second.get());
+  source->Pause();
+  Engine::RunFrames(2);
+  gone.reset();
+  Engine::RunFrames(1);
+  ASSERT_EQ(source->oneShotVoices().size(), 1u);
+  EXPECT_EQ(source->oneShotVoices()[0].clip.get(), second.get());
+
+  // A source destroyed while it moves is stepped no more; the others go on.
+  auto* doomed = GameObject::Create("doomed")->AddComponent<AudioSource>();
+  doomed->clip = second.get();
+  doomed->Play();
+  source->UnPause();
+  Engine::RunFrames(1);
+  DestroyImmediate(doomed->gameObject());
+  const float before = source->time();
+  Engine::RunFrames(6);
+  EXPECT_NEAR(source->time(), before + 0.1f, 1e-3f);
+}
+
 // The main voice an output reads follows the source: its clip, where it is, paused exactly when
 // the source is, at full scale, with one id from a start until the next.
 TEST_F(AudioSourceTest, TheMainVoiceFollowsTheSource) {
