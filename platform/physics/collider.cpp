@@ -30,8 +30,8 @@ Collider::Collider() : offset_(std::make_unique<btTransform>(btTransform::getIde
 Collider::Collider(const Collider& other)
     : Component(other),
       isTrigger_(other.isTrigger_),
-      material_(other.material_),
-      offset_(std::make_unique<btTransform>(btTransform::getIdentity())) {}
+      offset_(std::make_unique<btTransform>(btTransform::getIdentity())),
+      material_(other.material_) {}
 
 Collider::~Collider() {
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveCollider(this);

@@ -87,25 +87,25 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend class Rigidbody;
 
-  bool isTrigger_ = false;
-  std::shared_ptr<PhysicMaterial> material_;
-
-  // Runtime, owned here; the world adds and removes them.
+  // Runtime, owned here; the world adds and removes them. What every sync, write-back and
+  // pairing test reads comes first, together.
+  int slot_ = -1;
+  int builtLayer_ = -1;
+  uint64_t syncedVersion_ = 0;
+  Transform* resolvedParent_ = nullptr;  // parent when the body was resolved
+  Rigidbody* body_ = nullptr;            // attached body (compound child or trigger)
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // own object (static, trigger), else null
-  std::unique_ptr<btTransform> offset_;        // shape in the transform's frame
-  Rigidbody* body_ = nullptr;                  // attached body (compound child or trigger)
-  Transform* resolvedParent_ = nullptr;        // parent when the body was resolved
-  Transform* watched_ = nullptr;               // the transform the world watches for it
+  int childIndex_ = -1;
+  bool isTrigger_ = false;
+  bool shapeDirty_ = true;
+  Vector3 builtScale_{0, 0, 0};
+  std::unique_ptr<btTransform> offset_;  // shape in the transform's frame
+  Transform* watched_ = nullptr;         // the transform the world watches for it
   // attachedRigidbody() as of a structure version (0: not looked up yet).
   mutable Rigidbody* attachedCache_ = nullptr;
   mutable uint64_t attachedStamp_ = 0;
-  int childIndex_ = -1;
-  int slot_ = -1;
-  int builtLayer_ = -1;
-  Vector3 builtScale_{0, 0, 0};
-  uint64_t syncedVersion_ = 0;
-  bool shapeDirty_ = true;
+  std::shared_ptr<PhysicMaterial> material_;
 };
 
 class BoxCollider : public Collider {
