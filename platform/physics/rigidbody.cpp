@@ -20,23 +20,23 @@ Rigidbody::Rigidbody() : comFrame_(std::make_unique<btTransform>(btTransform::ge
 
 Rigidbody::Rigidbody(const Rigidbody& o)
     : Component(o),
+      comFrame_(std::make_unique<btTransform>(btTransform::getIdentity())),
       mass_(o.mass_),
+      isKinematic_(o.isKinematic_),
+      useGravity_(o.useGravity_),
+      interpolation_(o.interpolation_),
       drag_(o.drag_),
       angularDrag_(o.angularDrag_),
-      useGravity_(o.useGravity_),
-      isKinematic_(o.isKinematic_),
-      constraints_(o.constraints_),
       maxAngularVelocity_(o.maxAngularVelocity_),
+      constraints_(o.constraints_),
       detection_(o.detection_),
-      interpolation_(o.interpolation_),
       sleepThreshold_(o.sleepThreshold_),
       customCenterOfMass_(o.customCenterOfMass_),
-      centerOfMass_(o.centerOfMass_),
       customInertia_(o.customInertia_),
+      centerOfMass_(o.centerOfMass_),
       inertia_(o.inertia_),
       velocity_(o.velocity()),
-      angularVelocity_(o.angularVelocity()),
-      comFrame_(std::make_unique<btTransform>(btTransform::getIdentity())) {}
+      angularVelocity_(o.angularVelocity()) {}
 
 Rigidbody::~Rigidbody() {
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveBody(this);

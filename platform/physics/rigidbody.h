@@ -169,24 +169,29 @@ class Rigidbody : public Component {
   void Wake();
   void MassPropertiesChanged();
 
-  // Settings.
+  // Laid out by when they are read: first what nearly every call and every step's sync,
+  // pairing, forces and write-back read, then the settings and accumulators of each step, then
+  // the interpolation poses, and last what only setup and rare changes read.
+  std::unique_ptr<btRigidBody> body_;
+  std::unique_ptr<btTransform> comFrame_;
+  uint64_t syncedVersion_ = 0;
   float mass_ = 1.0f;
+  bool isKinematic_ = false;
+  bool useGravity_ = true;
+  bool hasMovePosition_ = false;
+  bool hasMoveRotation_ = false;
+  bool movedThisStep_ = false;
+  bool posesValid_ = false;  // the interpolation poses below are valid once a step ran
+  RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
+  uint32_t layersBits_ = 0;    // layers of its colliders
+  uint32_t collidesWith_ = 0;  // layers any of its colliders collides with
+
+  // Settings read every step.
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
-  bool useGravity_ = true;
-  bool isKinematic_ = false;
-  RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   float maxAngularVelocity_ = 7.0f;
+  RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
-  RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
-  float sleepThreshold_ = 0.005f;
-  bool customCenterOfMass_ = false;
-  Vector3 centerOfMass_{0, 0, 0};  // local, when custom
-  bool customInertia_ = false;
-  Vector3 inertia_{1, 1, 1};  // principal moments, when custom
-  // Velocities while there is no simulation body yet.
-  Vector3 velocity_{0, 0, 0};
-  Vector3 angularVelocity_{0, 0, 0};
 
   // Accumulated until the next step (world space).
   Vector3 force_{0, 0, 0};         // N plus m/s^2 * mass
@@ -195,33 +200,33 @@ class Rigidbody : public Component {
   Vector3 deltaV_{0, 0, 0};        // m/s
   Vector3 angularImpulse_{0, 0, 0};
   Vector3 deltaW_{0, 0, 0};
-  bool hasMovePosition_ = false;
-  bool hasMoveRotation_ = false;
-  Vector3 movePosition_{0, 0, 0};
-  Quaternion moveRotation_{1, 0, 0, 0};
+  Vector3 preVelocity_{0, 0, 0};  // as the step's solver found it
+  Vector3 stepStart_{0, 0, 0};    // centre of mass before the step, for continuous detection
 
-  // Runtime.
-  std::unique_ptr<btRigidBody> body_;
-  std::unique_ptr<btCompoundShape> compound_;
-  std::unique_ptr<btCollisionShape> empty_;  // the compound's only child while it has no collider
-  std::unique_ptr<btTransform> comFrame_;
-  Vector3 autoInertia_{1, 1, 1};
-  Quaternion inertiaRotation_{1, 0, 0, 0};
+  // Interpolation: the simulated poses after the last two steps.
+  Vector3 prevPosition_{0, 0, 0}, lastPosition_{0, 0, 0};
+  Quaternion prevRotation_{1, 0, 0, 0}, lastRotation_{1, 0, 0, 0};
   std::vector<Collider*> colliders_;
   int slot_ = -1;
   int depth_ = 0;
-  Transform* watched_ = nullptr;  // the transform the world watches for it
-  uint64_t syncedVersion_ = 0;
+
+  // Settings read when the body is set up or changes.
+  float sleepThreshold_ = 0.005f;
+  bool customCenterOfMass_ = false;
+  bool customInertia_ = false;
   bool compoundDirty_ = true;
-  bool movedThisStep_ = false;
-  Vector3 preVelocity_{0, 0, 0};  // as the step's solver found it
-  Vector3 stepStart_{0, 0, 0};    // centre of mass before the step, for continuous detection
-  uint32_t layersBits_ = 0;       // layers of its colliders
-  uint32_t collidesWith_ = 0;     // layers any of its colliders collides with
-  // Interpolation: the simulated poses after the last two steps (valid once a step ran).
-  Vector3 prevPosition_{0, 0, 0}, lastPosition_{0, 0, 0};
-  Quaternion prevRotation_{1, 0, 0, 0}, lastRotation_{1, 0, 0, 0};
-  bool posesValid_ = false;
+  Vector3 centerOfMass_{0, 0, 0};  // local, when custom
+  Vector3 inertia_{1, 1, 1};       // principal moments, when custom
+  // Velocities while there is no simulation body yet.
+  Vector3 velocity_{0, 0, 0};
+  Vector3 angularVelocity_{0, 0, 0};
+  Vector3 movePosition_{0, 0, 0};
+  Quaternion moveRotation_{1, 0, 0, 0};
+  std::unique_ptr<btCompoundShape> compound_;
+  std::unique_ptr<btCollisionShape> empty_;  // the compound's only child while it has no collider
+  Vector3 autoInertia_{1, 1, 1};
+  Quaternion inertiaRotation_{1, 0, 0, 0};
+  Transform* watched_ = nullptr;  // the transform the world watches for it
 };
 
 }  // namespace engine
