@@ -142,8 +142,6 @@ const MeshRayBatch::Gathered& MeshRayBatch::Gather(const btCollisionObject& obje
         Leaf leaf;
         leaf.part = node.getPartId();
         leaf.triangle = node.getTriangleIndex();
-        leaf.bounds[0] = bvh.unQuantize(box.qmin);
-        leaf.bounds[1] = bvh.unQuantize(box.qmax);
         // Read as the mesh's walk reads a leaf's triangle.
         const unsigned char *vertexBase, *indexBase;
         int vertexCount, stride, indexStride, faceCount;
@@ -234,9 +232,11 @@ void MeshRayBatch::TestLeaves(const Gathered& g, const btOptimizedBvh& bvh, cons
   for (size_t i = g.first; i < g.first + g.count; ++i) {
     const LeafBox& box = boxes_[i];
     if (!testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, box.qmin, box.qmax)) continue;
-    const Leaf& leaf = leaves_[i];
+    // The quantized box read back, as the walk reads it.
+    const btVector3 bounds[2] = {bvh.unQuantize(box.qmin), bvh.unQuantize(box.qmax)};
     btScalar param = 1.0;
-    if (!btRayAabb2(source, direction, sign, leaf.bounds, param, 0.0f, lambdaMax)) continue;
+    if (!btRayAabb2(source, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
+    const Leaf& leaf = leaves_[i];
     btVector3 triangle[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
     bridge.processTriangle(triangle, leaf.part, leaf.triangle);
   }

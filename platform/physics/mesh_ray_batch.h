@@ -69,12 +69,11 @@ class MeshRayBatch {
 
  private:
   // One leaf of the mesh's tree near the region: its triangle as the mesh's own walk would read
-  // it (its quantized box is in boxes_).
-  struct Leaf {
+  // it, one cache line (its quantized box is in boxes_).
+  struct alignas(64) Leaf {
+    btVector3 v[3];
     int part;
     int triangle;
-    btVector3 bounds[2];  // the quantized box read back, as the walk reads it
-    btVector3 v[3];
   };
   // A leaf's quantized box alone, what a ray reads of every held leaf before it reads the leaf.
   struct LeafBox {
