@@ -110,6 +110,7 @@ void PhysicsWorld::TearDown() {
     rb->empty_.reset();
   }
   colliders_.clear();
+  riders_ = 0;
   freeSlots_.clear();
   bodies_.clear();
   pending_.clear();

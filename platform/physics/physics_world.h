@@ -276,6 +276,8 @@ class PhysicsWorld : public System, private Transform::ChangeWatcher {
   std::vector<Transform*> changedScratch_;
   std::vector<Collider*> movedColliders_;
   std::vector<Rigidbody*> movedBodies_;
+  // Colliders in the world with an own object on a body (triggers riding on it).
+  size_t riders_ = 0;
 
   Vector3 gravity_{0, -9.81f, 0};
   bool queriesHitTriggers_ = true;

@@ -69,6 +69,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
   } else {
     c->body_ = rb;
     InsertOwnObject(c);
+    if (rb) ++riders_;
   }
 }
 
@@ -142,6 +143,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   pending_.erase(c);
   DropPairsOf(c);
   if (!c->inWorld()) return;
+  if (c->object_ && c->body_) --riders_;
   c->shape_->setUserIndex(-1);
   Unwatch(c);
   if (c->object_) {

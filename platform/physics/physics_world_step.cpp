@@ -421,6 +421,7 @@ void PhysicsWorld::PlaceMovedRiders() {
   // Triggers riding on bodies follow them now, so the next step sees them in place; whatever
   // else changed waits for the next sync.
   movedColliders_.clear();
+  if (riders_ == 0) return;
   auto rides = [this](Collider* c) {
     if (c->object_ && c->body_ && c->transform()->version() != c->syncedVersion_)
       movedColliders_.push_back(c);

@@ -1,5 +1,7 @@
 // The world syncs only what changed since its last sync, and colliders and wheels remember the
 // body above them: every change that matters must still reach the next query.
+#include <btBulletCollisionCommon.h>
+
 #include <functional>
 
 #include "platform/physics/wheel_collider.h"
@@ -135,6 +137,60 @@ TEST_F(PhysicsSyncTest, EveryWatchedTransformLeftSyncsAfterOthersLeave) {
     EXPECT_EQ(hit.collider, expected);
     EXPECT_NEAR(hit.distance, i % 10 == 0 ? 49.6f : 49.5f, 1e-3f);
     EXPECT_EQ(hit.rigidbody, i % 25 == 0 ? go->GetComponent<Rigidbody>() : nullptr);
+  }
+}
+
+// Triggers riding on a falling body are placed with it at the end of every step, before any
+// sync, while any rider is left in the world.
+TEST_F(PhysicsSyncTest, TriggersRidingOnABodyArePlacedWithItAfterEachStep) {
+  struct Case {
+    const char* name;
+    int riders;
+    std::function<void(std::vector<Collider*>&)> change;  // leaves the riders to check
+  };
+  const Case cases[] = {
+      {"one rider", 1, [](std::vector<Collider*>&) {}},
+      {"the other rider after one is disabled", 2,
+       [](std::vector<Collider*>& r) {
+         r[0]->SetEnabled(false);
+         r.erase(r.begin());
+       }},
+      {"a rider enabled again", 1,
+       [](std::vector<Collider*>& r) {
+         r[0]->SetEnabled(false);
+         Step();
+         r[0]->SetEnabled(true);
+       }},
+      {"a rider on a new body", 1,
+       [](std::vector<Collider*>& r) {
+         GameObject* go = r[0]->gameObject()->transform()->parent()->gameObject();
+         DestroyImmediate(go->GetComponent<Rigidbody>());
+         Step();
+         Body(go, 1, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* faller = Box("faller", {0, 20, 0});
+    Body(faller, 1, true);
+    std::vector<Collider*> riders;
+    for (int i = 0; i < c.riders; ++i) {
+      GameObject* zone = Box(Named("zone", i), {2.0f * i, 20, 3}, {1, 1, 1}, faller->transform());
+      riders.push_back(zone->GetComponent<Collider>());
+      riders.back()->SetIsTrigger(true);
+    }
+    Step();
+    c.change(riders);
+    Step(3);
+    for (Collider* r : riders) {
+      const btVector3 at = r->collisionObject()->getWorldTransform().getOrigin();
+      const Vector3 want = r->transform()->position();
+      EXPECT_NEAR(at.x(), want.x, 1e-5f);
+      EXPECT_NEAR(at.y(), want.y, 1e-5f);
+      EXPECT_NEAR(at.z(), want.z, 1e-5f);
+      EXPECT_LT(want.y, 19.99f);
+    }
+    DestroyImmediate(faller);
   }
 }
 
