@@ -320,48 +320,71 @@ void Dravo_CarController::ResetUpsideDown() {
   resetTime = 0;
 }
 
+// ---- held links ------------------------------------------------------------------------------
+
+Dravo_CarController::StepLinks Dravo_CarController::TakeStepLinks() const {
+  StepLinks links;
+  links.version = engine::GameObject::structureVersion();
+  links.body = heldBody();
+  for (int i = 0; i < 4; ++i) {
+    Dravo_WheelCollider* w = heldWheel(static_cast<HeldLink>(kHeldFrontLeft + i));
+    links.wheel[i] = w;
+    links.wheelCollider[i] = w ? w->heldWheelCollider() : nullptr;
+  }
+  return links;
+}
+
 // ---- every physics step ---------------------------------------------------------------------
 
 void Dravo_CarController::FixedUpdate() {
+  held_.Stamp();
   fixedDeltaTime = engine::Time::fixedDeltaTime();
   // Only path following bends the gravity step; a car that stopped following by any route (a
   // respawn, a reset) falls normally again instead of floating.
   if (!isFollowingPath) gravityTimeStep = standardGravityTimeStep;
-  if (rigid) rigid->SetVelocity(rigid->velocity() + gravityTimeStep * gravityScale);
+  if (engine::Rigidbody* rb = heldBody())
+    rb->SetVelocity(rb->velocity() + gravityTimeStep * gravityScale);
   // The wheels' contacts are refreshed with or without control, so they are current the moment
   // a car is taken over again (after a jump-out or a respawn).
   CheckGround();
-  if (!canControl || !rigid) return;
+  StepLinks links = TakeStepLinks();
+  if (!canControl || !links.body) return;
 
-  if (!isSpinning) ApplyDownForce();
-  totalTireSlip = RearLeftWheelCollider ? Abs(RearLeftWheelCollider->wheelHit.sidewaysSlip) +
-                                              Abs(RearLeftWheelCollider->wheelHit.forwardSlip)
-                                        : 0;
-  if (!isSpinning) rigid->SetDrag(ConstantParameters::defaultRigidDrag);
-  AirStabiliser();
+  if (!isSpinning) ApplyDownForce(links);
+  const Dravo_WheelCollider* rearLeft = links.wheel[2];
+  totalTireSlip =
+      rearLeft ? Abs(rearLeft->wheelHit.sidewaysSlip) + Abs(rearLeft->wheelHit.forwardSlip) : 0;
+  if (!isSpinning) links.body->SetDrag(ConstantParameters::defaultRigidDrag);
+  AirStabiliser(links);
   engineTorque =
       driftingNow && speed < kDriftTorqueBelowSpeed ? driftEngineTorque : defaultEngineTorque;
   TorqueCurve();
-  Engine();
+  Engine(links);
   if (canControl) {
-    GearBox();
-    Clutch();
+    GearBox(links);
+    if (engine::GameObject::structureVersion() != links.version) {
+      held_.Stamp();
+      links = TakeStepLinks();
+      if (!links.body) return;
+    }
+    Clutch(links);
   }
-  if (!isSpinning) AntiRollBars();
-  DriftVariables();
+  if (!isSpinning) AntiRollBars(links);
+  DriftVariables(links);
   RevLimiter();
-  if (steeringHelper && isGrounded) SteerHelper();
-  if (tractionHelper && isGrounded) TractionHelper();
-  if (ESP) ESPCheck();
+  if (steeringHelper && isGrounded) SteerHelper(links);
+  if (tractionHelper && isGrounded) TractionHelper(links);
+  if (ESP) ESPCheck(links);
   if (isFollowingPath) FollowPath();
   PruneSlideContacts();
-  BrakeDamping();
+  BrakeDamping(links);
 }
 
 void Dravo_CarController::CheckGround() {
   Vector3 sum(0);
   int count = 0;
-  for (auto& w : allWheelColliders) {
+  for (auto& ref : allWheelColliders) {
+    Dravo_WheelCollider* w = heldWheel(ref);
     if (!w || !w->CheckGrounded()) continue;
     sum += w->wheelHit.normal;
     ++count;
@@ -371,54 +394,57 @@ void Dravo_CarController::CheckGround() {
   groundedNormal = count > 0 ? engine::Vec3::Normalize(sum) : engine::Vec3::up;
 }
 
-void Dravo_CarController::ApplyDownForce() {
+void Dravo_CarController::ApplyDownForce(const StepLinks& links) {
   if (raycastFrameIndex == 0) {
     // The ray starts inside the car: its own colliders do not count as ground. The track under
     // the wheels, as their rays found it, answers most rays without a search of the track.
     engine::PhysicsWorld::QueryFilter filter;
     filter.layerMask = downForceCheckLayerBitmask;
     filter.triggers = engine::QueryTriggerInteraction::Ignore;
+    engine::Rigidbody* rb = links.body;
     const bool hit = engine::PhysicsWorld::Get()->RaycastHitsOther(
-        transform()->position(), -directionUp, kDownForceRayLength, filter, rigid.get(),
-        engine::WheelCollider::HeldMeshesOf(rigid.get()));
+        transform()->position(), -directionUp, kDownForceRayLength, filter, rb,
+        engine::WheelCollider::HeldMeshesOf(rb));
     downForceMagnitude = hit ? downForce * gasInput : 0;
   }
   raycastFrameIndex = (raycastFrameIndex + 1) % std::max(1, raycastFrameInterval);
-  if (downForceMagnitude > 0) rigid->AddForce(-directionUp * downForceMagnitude);
+  if (downForceMagnitude > 0) links.body->AddForce(-directionUp * downForceMagnitude);
 }
 
-void Dravo_CarController::AirStabiliser() {
+void Dravo_CarController::AirStabiliser(const StepLinks& links) {
   if (isFullGrounded || isSpinning || stabilitySpeed <= 0) return;
-  Vector3 w = rigid->angularVelocity();
+  engine::Rigidbody* rb = links.body;
+  Vector3 w = rb->angularVelocity();
   float degrees = engine::Vec3::Magnitude(w) * Rad2Deg * stability / stabilitySpeed;
   Vector3 predictedUp = engine::Quat::AngleAxis(degrees, w) * directionUp;
-  rigid->AddTorque(engine::Vec3::Cross(predictedUp, engine::Vec3::up) * stabilitySpeed);
+  rb->AddTorque(engine::Vec3::Cross(predictedUp, engine::Vec3::up) * stabilitySpeed);
 }
 
-float Dravo_CarController::LocalForwardVelocity() const {
-  return transform()->InverseTransformDirection(rigid->velocity()).z;
+float Dravo_CarController::LocalForwardVelocity(const StepLinks& links) const {
+  return transform()->InverseTransformDirection(links.body->velocity()).z;
 }
 
-float Dravo_CarController::MeanRearWheelSpeed() const {
+float Dravo_CarController::MeanRearWheelSpeed(const StepLinks& links) const {
   float sum = 0;
-  if (RearLeftWheelCollider) sum += RearLeftWheelCollider->wheelRPMToSpeed;
-  if (RearRightWheelCollider) sum += RearRightWheelCollider->wheelRPMToSpeed;
+  if (const Dravo_WheelCollider* w = links.wheel[2]) sum += w->wheelRPMToSpeed;
+  if (const Dravo_WheelCollider* w = links.wheel[3]) sum += w->wheelRPMToSpeed;
   return sum * 0.5f;
 }
 
-void Dravo_CarController::Engine() {
-  Vector3 v = rigid->velocity();
+void Dravo_CarController::Engine(const StepLinks& links) {
+  engine::Rigidbody* rb = links.body;
+  Vector3 v = rb->velocity();
   float v0 = engine::Vec3::Magnitude(v);
   speed = v0 * kKmhPerMs;
   steerAngle =
       Lerp(orgSteerAngle, highspeedsteerAngle, Clamp01(speed / highspeedsteerAngleAtspeed));
   sleepingRigid = v0 < 0.01f && Abs(_steerInput) < 0.01f && Abs(GasInput()) < 0.01f &&
-                  engine::Vec3::Magnitude(rigid->angularVelocity()) < 0.01f;
+                  engine::Vec3::Magnitude(rb->angularVelocity()) < 0.01f;
 
   float gearMax = currentGear >= 0 && currentGear < static_cast<int>(maxSpeedForGear.size())
                       ? maxSpeedForGear[currentGear]
                       : 0;
-  float w = gearMax != 0 ? MeanRearWheelSpeed() * direction / gearMax : 0;
+  float w = gearMax != 0 ? MeanRearWheelSpeed(links) * direction / gearMax : 0;
   float target = Clamp01(GasInput() * clutchInput + idleInput + Clamp01((1 - clutchInput) * w)) *
                  kRevHeadroom * maxEngineRPM;
   rawEngineRPM = engine::Mathf::MoveTowards(rawEngineRPM, target, 100 * engineInertia);
@@ -430,14 +456,14 @@ void Dravo_CarController::Engine() {
     canGoReverseNow = true;
   } else if (BrakeInput() < 0.1f && speed < 5) {
     canGoReverseNow = true;
-  } else if (BrakeInput() > 0 && LocalForwardVelocity() > 1) {
+  } else if (BrakeInput() > 0 && LocalForwardVelocity(links) > 1) {
     canGoReverseNow = false;
   }
 }
 
-void Dravo_CarController::GearBox() {
+void Dravo_CarController::GearBox(const StepLinks& links) {
   if (automaticGear()) {
-    const float forward = LocalForwardVelocity();
+    const float forward = LocalForwardVelocity(links);
     const int n = totalGears;
     if (brakeInput > kReverseBrakeInput && forward < 1 && canGoReverseNow && !semiAutomaticGear &&
         !changingGear && direction != -1)
@@ -446,9 +472,8 @@ void Dravo_CarController::GearBox() {
       StartRoutine(ChangingGear(0));
     const bool hasTarget =
         currentGear >= 0 && currentGear < static_cast<int>(targetSpeedForGear.size());
-    const float frontLeftRpm = FrontLeftWheelCollider && FrontLeftWheelCollider->wheelCollider
-                                   ? FrontLeftWheelCollider->wheelCollider->rpm()
-                                   : 0;
+    const engine::WheelCollider* frontLeftWheel = links.wheelCollider[0];
+    const float frontLeftRpm = frontLeftWheel ? frontLeftWheel->rpm() : 0;
     if (currentGear < n - 1 && !changingGear && hasTarget &&
         speed >= targetSpeedForGear[currentGear] && frontLeftRpm > 0 &&
         (!semiAutomaticGear || direction != -1))
@@ -461,7 +486,7 @@ void Dravo_CarController::GearBox() {
   ReverseSound();
 }
 
-void Dravo_CarController::Clutch() {
+void Dravo_CarController::Clutch(const StepLinks& links) {
   idleInput = engineRunning ? 1 - Clamp01(engineRPM / minEngineRPM) : 0;
   float target;
   if (currentGear > 0) {
@@ -470,7 +495,7 @@ void Dravo_CarController::Clutch() {
     target = 1;
   } else {
     float first = targetSpeedForGear.empty() ? 0 : targetSpeedForGear[0];
-    float ratio = first != 0 ? Clamp01(MeanRearWheelSpeed() / first) : 1;
+    float ratio = first != 0 ? Clamp01(MeanRearWheelSpeed(links) / first) : 1;
     target = Lerp(1, Lerp(clutchInertia, 0, ratio), std::min(Abs(GasInput()), 1.0f));
   }
   if (cutGas || handbrakeInput >= 0.1f)
@@ -481,29 +506,28 @@ void Dravo_CarController::Clutch() {
   clutchInput = Clamp01(clutchInput);
 }
 
-void Dravo_CarController::AntiRollBars() {
+void Dravo_CarController::AntiRollBars(const StepLinks& links) {
   struct Side {
     Dravo_WheelCollider* wheel;
     bool grounded;
     float travel;
   };
-  auto measure = [](Dravo_WheelCollider* w) {
+  auto measure = [&links](int i) {
+    Dravo_WheelCollider* w = links.wheel[i];
     Side s{w, false, 1};
-    if (!w || !w->wheelCollider || !w->isGrounded) return s;
-    engine::WheelCollider* wc = w->wheelCollider.get();
+    const engine::WheelCollider* wc = links.wheelCollider[i];
+    if (!wc || !w->isGrounded) return s;
     float localY = w->transform()->InverseTransformPoint(w->wheelHit.point).y;
     s.grounded = true;
     s.travel = wc->suspensionDistance > 0 ? (-localY - wc->radius) / wc->suspensionDistance : 1;
     return s;
   };
-  auto push = [this](const Side& a, const Side& b, float force) {
-    if (a.grounded)
-      rigid->AddForceAtPosition(-directionUp * force, a.wheel->transform()->position());
-    if (b.grounded)
-      rigid->AddForceAtPosition(directionUp * force, b.wheel->transform()->position());
+  engine::Rigidbody* rb = links.body;
+  auto push = [this, rb](const Side& a, const Side& b, float force) {
+    if (a.grounded) rb->AddForceAtPosition(-directionUp * force, a.wheel->transform()->position());
+    if (b.grounded) rb->AddForceAtPosition(directionUp * force, b.wheel->transform()->position());
   };
-  Side fl = measure(FrontLeftWheelCollider.get()), fr = measure(FrontRightWheelCollider.get());
-  Side rl = measure(RearLeftWheelCollider.get()), rr = measure(RearRightWheelCollider.get());
+  Side fl = measure(0), fr = measure(1), rl = measure(2), rr = measure(3);
   push(fl, fr, (fl.travel - fr.travel) * antiRollFrontHorizontal);
   push(rl, rr, (rl.travel - rr.travel) * antiRollRearHorizontal);
   if (antiRollVertical > 0) {
@@ -512,8 +536,9 @@ void Dravo_CarController::AntiRollBars() {
   }
 }
 
-void Dravo_CarController::DriftVariables() {
-  float rear = RearRightWheelCollider ? RearRightWheelCollider->wheelHit.sidewaysSlip : 0;
+void Dravo_CarController::DriftVariables(const StepLinks& links) {
+  const Dravo_WheelCollider* rearRight = links.wheel[3];
+  float rear = rearRight ? rearRight->wheelHit.sidewaysSlip : 0;
   driftAngle = speed > 1 && driftingNow ? kDriftAngleShare * rear : 0;
   driftingNow = Abs(rear) > kDriftSlip;
 }
@@ -525,25 +550,29 @@ void Dravo_CarController::RevLimiter() {
     cutGas = false;
 }
 
-void Dravo_CarController::SteerHelper() {
-  for (auto& w : allWheelColliders)
+void Dravo_CarController::SteerHelper(const StepLinks& links) {
+  for (auto& ref : allWheelColliders) {
+    const Dravo_WheelCollider* w = heldWheel(ref);
     if (w && !w->isGrounded) return;
-  if (!velocityDirection || !steeringDirection) return;
-  const float forward = LocalForwardVelocity();
-  velocityAngle = rigid->angularVelocity().y * Clamp(forward, -1.0f, 1.0f) * Rad2Deg;
-  velocityDirection->SetLocalRotation(engine::Quat::Slerp(
-      velocityDirection->localRotation(),
+  }
+  engine::Transform* velocityMarker = held_.Held(kHeldVelocityDirection, velocityDirection);
+  engine::Transform* steeringMarker = held_.Held(kHeldSteeringDirection, steeringDirection);
+  if (!velocityMarker || !steeringMarker) return;
+  engine::Rigidbody* rb = links.body;
+  const float forward = LocalForwardVelocity(links);
+  velocityAngle = rb->angularVelocity().y * Clamp(forward, -1.0f, 1.0f) * Rad2Deg;
+  velocityMarker->SetLocalRotation(engine::Quat::Slerp(
+      velocityMarker->localRotation(),
       engine::Quat::Euler(0, Clamp(velocityAngle / 3, -45.0f, 45.0f), 0), 20 * fixedDeltaTime));
-  float frontSteer = FrontLeftWheelCollider && FrontLeftWheelCollider->wheelCollider
-                         ? FrontLeftWheelCollider->wheelCollider->steerAngle
-                         : 0;
-  steeringDirection->SetLocalRotation(engine::Quat::Euler(0, frontSteer, 0));
+  const engine::WheelCollider* frontLeftWheel = links.wheelCollider[0];
+  float frontSteer = frontLeftWheel ? frontLeftWheel->steerAngle : 0;
+  steeringMarker->SetLocalRotation(engine::Quat::Euler(0, frontSteer, 0));
 
-  Quaternion sr = steeringDirection->localRotation();
-  Quaternion vr = velocityDirection->localRotation();
+  Quaternion sr = steeringMarker->localRotation();
+  Quaternion vr = velocityMarker->localRotation();
   float a = engine::Quat::Dot(sr, vr) > 0.999999f ? 0 : engine::Quat::Angle(vr, sr);
   if (!(sr.y > vr.y)) a = -a;
-  rigid->AddRelativeTorque(
+  rb->AddRelativeTorque(
       engine::Vec3::up * (steerHelperAngularVelStrength * a * Clamp(forward, -10.0f, 10.0f) / 1000),
       engine::ForceMode::VelocityChange);
 
@@ -551,31 +580,35 @@ void Dravo_CarController::SteerHelper() {
   if (Abs(oldRotation - yaw) < 10) {
     Quaternion turn = engine::Quat::AngleAxis(
         (yaw - oldRotation) * 0.5f * steerHelperLinearVelStrength, engine::Vec3::up);
-    rigid->SetVelocity(turn * rigid->velocity());
+    rb->SetVelocity(turn * rb->velocity());
   }
   oldRotation = yaw;
 }
 
-void Dravo_CarController::TractionHelper() {
-  Vector3 v = engine::Vec3::Normalize(engine::Vec3::ProjectOnPlane(rigid->velocity(), directionUp));
+void Dravo_CarController::TractionHelper(const StepLinks& links) {
+  engine::Rigidbody* rb = links.body;
+  Vector3 v = engine::Vec3::Normalize(engine::Vec3::ProjectOnPlane(rb->velocity(), directionUp));
   float s = engine::Vec3::Dot(engine::Vec3::Cross(v, transform()->forward()), directionUp);
   angle = -std::asin(Clamp(s, -1.0f, 1.0f));
-  angularVelo = rigid->angularVelocity().y;
-  for (Dravo_WheelCollider* w : {FrontLeftWheelCollider.get(), FrontRightWheelCollider.get()}) {
-    if (!w || !w->wheelCollider) continue;
+  angularVelo = rb->angularVelocity().y;
+  for (int i = 0; i < 2; ++i) {
+    Dravo_WheelCollider* w = links.wheel[i];
+    const engine::WheelCollider* wc = links.wheelCollider[i];
+    if (!wc) continue;
     w->tractionHelpedSidewaysStiffness =
-        angle * w->wheelCollider->steerAngle < 0
+        angle * wc->steerAngle < 0
             ? 1 - Clamp01(tractionHelperStrength * Abs(angularVelo))
             : 1;
   }
 }
 
-void Dravo_CarController::ESPCheck() {
-  auto side = [](const engine::Ref<Dravo_WheelCollider>& w) {
+void Dravo_CarController::ESPCheck(const StepLinks& links) {
+  auto side = [&links](int i) {
+    const Dravo_WheelCollider* w = links.wheel[i];
     return w ? w->wheelHit.sidewaysSlip : 0.0f;
   };
-  frontSlip = side(FrontLeftWheelCollider) + side(FrontRightWheelCollider);
-  rearSlip = side(RearLeftWheelCollider) + side(RearRightWheelCollider);
+  frontSlip = side(0) + side(1);
+  rearSlip = side(2) + side(3);
   overSteering = Abs(frontSlip) >= ESPThreshold;
   underSteering = Abs(rearSlip) >= ESPThreshold;
   ESPAct = overSteering || underSteering;
@@ -586,11 +619,12 @@ void Dravo_CarController::PruneSlideContacts() {
   for (SlideContactPoint& p : slideCollisionPoints) p.retain = false;
 }
 
-void Dravo_CarController::BrakeDamping() {
+void Dravo_CarController::BrakeDamping(const StepLinks& links) {
   if (brakeInput <= 0 || isSpinning) return;
   float k = 1 - kBrakeDampingPerSecond * fixedDeltaTime * brakeInput;
-  rigid->SetVelocity(rigid->velocity() * k);
-  rigid->SetAngularVelocity(rigid->angularVelocity() * k);
+  engine::Rigidbody* rb = links.body;
+  rb->SetVelocity(rb->velocity() * k);
+  rb->SetAngularVelocity(rb->angularVelocity() * k);
 }
 
 // ---- contacts -------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "vehicles/dravo_settings.h"
 #include "vehicles/dravo_wheel_collider.h"
 #include "vehicles/follow_point.h"
+#include "vehicles/held_links.h"
 
 namespace engine {
 class Collider;
@@ -199,6 +200,23 @@ class Dravo_CarController : public engine::Component {
   engine::Ref<Dravo_Settings> settings_;
   engine::Ref<engine::Transform> velocityDirection;
   engine::Ref<engine::Transform> steeringDirection;
+  enum HeldLink : uint8_t {
+    kHeldRigid,
+    kHeldFrontLeft,
+    kHeldFrontRight,
+    kHeldRearLeft,
+    kHeldRearRight,
+    kHeldSoundOn,
+    kHeldSoundOff,
+    kHeldSoundIdle,
+    kHeldReversing,
+    kHeldWind,
+    kHeldBrake,
+    kHeldVelocityDirection,
+    kHeldSteeringDirection,
+    kHeldCount
+  };
+  HeldLinks<kHeldCount> held_;
 
  public:
   engine::Ref<engine::AudioSource> reversingSound;
@@ -382,23 +400,56 @@ class Dravo_CarController : public engine::Component {
   void RunStartEngineDelayed();
   void StopStartEngineDelayed();
 
+  // The objects of rigid, the four named wheels and the per-step sounds and markers, held
+  // between steps.
+  // These answer just after held_.Stamp().
+  engine::Rigidbody* heldBody() const { return held_.Held(kHeldRigid, rigid); }
+  Dravo_WheelCollider* heldWheel(HeldLink which) const {
+    static constexpr engine::Ref<Dravo_WheelCollider> Dravo_CarController::*kRefs[] = {
+        &Dravo_CarController::FrontLeftWheelCollider, &Dravo_CarController::FrontRightWheelCollider,
+        &Dravo_CarController::RearLeftWheelCollider, &Dravo_CarController::RearRightWheelCollider};
+    return held_.Held(which, this->*kRefs[which - kHeldFrontLeft]);
+  }
+  engine::AudioSource* heldSound(HeldLink which) const {
+    static constexpr engine::Ref<engine::AudioSource> Dravo_CarController::*kRefs[] = {
+        &Dravo_CarController::engineSoundOn,  &Dravo_CarController::engineSoundOff,
+        &Dravo_CarController::engineSoundIdle, &Dravo_CarController::reversingSound,
+        &Dravo_CarController::windSound,      &Dravo_CarController::brakeSound};
+    return held_.Held(which, this->*kRefs[which - kHeldSoundOn]);
+  }
+  // A wheel of allWheelColliders: the held object when it is one of the named four.
+  Dravo_WheelCollider* heldWheel(const engine::Ref<Dravo_WheelCollider>& wheel) const {
+    return held_.FindHeld(wheel, kHeldFrontLeft, kHeldRearRight);
+  }
+  // What one physics step works on, taken once from the held links (and again when the
+  // gearbox's routines changed the structure).
+  struct StepLinks {
+    // The structure version they were taken under.
+    uint64_t version;
+    engine::Rigidbody* body;
+    // Front left, front right, rear left, rear right, and their engine wheels.
+    Dravo_WheelCollider* wheel[4];
+    engine::WheelCollider* wheelCollider[4];
+  };
+  StepLinks TakeStepLinks() const;
+
   void CheckGround();
-  void ApplyDownForce();
-  void AirStabiliser();
-  void Engine();
-  void GearBox();
-  void Clutch();
-  void AntiRollBars();
-  void DriftVariables();
+  void ApplyDownForce(const StepLinks& links);
+  void AirStabiliser(const StepLinks& links);
+  void Engine(const StepLinks& links);
+  void GearBox(const StepLinks& links);
+  void Clutch(const StepLinks& links);
+  void AntiRollBars(const StepLinks& links);
+  void DriftVariables(const StepLinks& links);
   void RevLimiter();
-  void SteerHelper();
-  void TractionHelper();
-  void ESPCheck();
+  void SteerHelper(const StepLinks& links);
+  void TractionHelper(const StepLinks& links);
+  void ESPCheck(const StepLinks& links);
   void PruneSlideContacts();
-  void BrakeDamping();
+  void BrakeDamping(const StepLinks& links);
   void ResetUpsideDown();
-  float LocalForwardVelocity() const;
-  float MeanRearWheelSpeed() const;
+  float LocalForwardVelocity(const StepLinks& links) const;
+  float MeanRearWheelSpeed(const StepLinks& links) const;
   void CreateDirectionMarkers();
 
   // Nitro: the turbo controller's target and set-up, and its frame update. Until the car has a

@@ -63,8 +63,9 @@ void Dravo_CarController::SoundsInitialize() {
 }
 
 void Dravo_CarController::ApplyEngineSound(float) {
-  engine::AudioSource* layers[3] = {engineSoundOn.get(), engineSoundOff.get(),
-                                    engineSoundIdle.get()};
+  held_.Stamp();
+  engine::AudioSource* layers[3] = {heldSound(kHeldSoundOn), heldSound(kHeldSoundOff),
+                                    heldSound(kHeldSoundIdle)};
   const float follow = Clamp01(50 * engine::Time::fixedDeltaTime());
   if (engineRunning) {
     for (engine::AudioSource* s : layers)
@@ -99,27 +100,30 @@ void Dravo_CarController::ApplyEngineSound(float) {
 }
 
 void Dravo_CarController::Sounds() {
+  held_.Stamp();
   const float maxWind = settings_ ? settings_->maxWindSoundVolume : 0;
   const float maxBrake = settings_ ? settings_->maxBrakeSoundVolume : 0;
-  if (windSound) {
-    windSound->volume = Clamp01(speed / kWindFullSpeed) * maxWind;
-    windSound->pitch = engine::Random::Range(0.9f, 1.0f);
+  if (engine::AudioSource* wind = heldSound(kHeldWind)) {
+    wind->volume = Clamp01(speed / kWindFullSpeed) * maxWind;
+    wind->pitch = engine::Random::Range(0.9f, 1.0f);
   }
-  if (brakeSound) {
+  if (engine::AudioSource* brake = heldSound(kHeldBrake)) {
     float volume = 0;
-    Dravo_WheelCollider* fl = FrontLeftWheelCollider.get();
-    Dravo_WheelCollider* fr = FrontRightWheelCollider.get();
-    if (direction == 1 && fl && fr && fl->wheelCollider && fr->wheelCollider && brakeTorque > 0) {
-      const float torque = Clamp01(
-          (fl->wheelCollider->brakeTorque + fr->wheelCollider->brakeTorque) / (2 * brakeTorque));
-      volume = maxBrake * Clamp01(torque * Clamp01(fl->wheelCollider->rpm() / kBrakeFullRpm));
+    Dravo_WheelCollider* fl = heldWheel(kHeldFrontLeft);
+    Dravo_WheelCollider* fr = heldWheel(kHeldFrontRight);
+    const engine::WheelCollider* flw = fl ? fl->heldWheelCollider() : nullptr;
+    const engine::WheelCollider* frw = fr ? fr->heldWheelCollider() : nullptr;
+    if (direction == 1 && flw && frw && brakeTorque > 0) {
+      const float torque = Clamp01((flw->brakeTorque + frw->brakeTorque) / (2 * brakeTorque));
+      volume = maxBrake * Clamp01(torque * Clamp01(flw->rpm() / kBrakeFullRpm));
     }
-    brakeSound->volume = volume;
+    brake->volume = volume;
   }
 }
 
 void Dravo_CarController::ReverseSound() {
-  engine::AudioSource* s = reversingSound.get();
+  held_.Stamp();
+  engine::AudioSource* s = heldSound(kHeldReversing);
   if (!s) return;
   if (direction == -1) {
     if (!s->isPlaying()) s->Play();

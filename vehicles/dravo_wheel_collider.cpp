@@ -119,17 +119,27 @@ void Dravo_WheelCollider::Start() {
 
 // ---- operations -----------------------------------------------------------------------------
 
-void Dravo_WheelCollider::WheelAlign() {
-  if (!wheelModel || !wheelCollider) return;
-  engine::Vector3 position;
-  engine::Quaternion rotation;
-  wheelCollider->GetWorldPose(position, rotation);
-  wheelModel->SetPositionAndRotation(position, rotation);
+Dravo_CarController* Dravo_WheelCollider::heldCarController() const {
+  return held_.Get(kHeldCar, carController);
 }
 
-bool Dravo_WheelCollider::CheckGrounded() {
+void Dravo_WheelCollider::WheelAlign() {
+  Align(held_.Get(kHeldModel, wheelModel), heldWheelCollider());
+}
+
+void Dravo_WheelCollider::Align(engine::Transform* model, engine::WheelCollider* wc) {
+  if (!model || !wc) return;
+  engine::Vector3 position;
+  engine::Quaternion rotation;
+  wc->GetWorldPose(position, rotation);
+  model->SetPositionAndRotation(position, rotation);
+}
+
+bool Dravo_WheelCollider::CheckGrounded() { return Grounded(heldWheelCollider()); }
+
+bool Dravo_WheelCollider::Grounded(const engine::WheelCollider* wc) {
   wheelHit = engine::WheelHit{};
-  isGrounded = wheelCollider && wheelCollider->GetGroundHit(wheelHit);
+  isGrounded = wc && wc->GetGroundHit(wheelHit);
   return isGrounded;
 }
 
@@ -145,10 +155,15 @@ float Dravo_WheelCollider::TractionControlTorque(float torque, float forwardSlip
 }
 
 void Dravo_WheelCollider::ApplyMotorTorque(float torque) {
-  if (!carController || !wheelCollider) return;
-  Dravo_CarController& car = *carController;
+  Dravo_CarController* car = heldCarController();
+  engine::WheelCollider* wc = heldWheelCollider();
+  if (car && wc) MotorTorque(*car, *wc, torque);
+}
+
+void Dravo_WheelCollider::MotorTorque(Dravo_CarController& car, engine::WheelCollider& wc,
+                                      float torque) {
   if (car.TCS) {
-    if (std::fabs(wheelCollider->rpm()) >= kTractionControlMinRpm) {
+    if (std::fabs(wc.rpm()) >= kTractionControlMinRpm) {
       bool acting = false;
       torque = TractionControlTorque(torque, wheelHit.forwardSlip, car.TCSStrength, acting);
       car.TCSAct = acting;
@@ -156,37 +171,50 @@ void Dravo_WheelCollider::ApplyMotorTorque(float torque) {
       car.TCSAct = false;
     }
   }
-  if (OverTorque()) torque = 0;
+  if (OverTorque(car)) torque = 0;
   float curve = 0;
   if (car.currentGear >= 0 && car.currentGear < static_cast<int>(car.engineTorqueCurve.size()))
     curve = car.engineTorqueCurve[car.currentGear].Evaluate(wheelRPMToSpeed * car.direction);
-  wheelCollider->motorTorque =
+  wc.motorTorque =
       car.GasInput() * car.boostInput * torque * (1 - car.clutchInput) * curve * car.direction;
-  car.ApplyEngineSound(wheelCollider->motorTorque);
+  car.ApplyEngineSound(wc.motorTorque);
 }
 
 void Dravo_WheelCollider::ApplySteering() {
-  if (!carController || !wheelCollider) return;
-  const Dravo_CarController& car = *carController;
+  const Dravo_CarController* car = heldCarController();
+  engine::WheelCollider* wc = heldWheelCollider();
+  if (car && wc) Steering(*car, *wc);
+}
+
+void Dravo_WheelCollider::Steering(const Dravo_CarController& car, engine::WheelCollider& wc) {
   const float a = car.steerAngle;
   float input = car.steerInputUsed();
   // The drift angle follows the wheel's sideways slip, whose sign steers into the slide.
   if (car.applyCounterSteering && car.currentGear > 0) input += car.driftAngle;
   steerAngle = Clamp(a * input, -a, a);
-  wheelCollider->steerAngle = steerAngle;
+  wc.steerAngle = steerAngle;
 }
 
 void Dravo_WheelCollider::ApplyBrakeTorque(float brake) {
-  if (!carController || !wheelCollider) return;
-  Dravo_CarController& car = *carController;
+  Dravo_CarController* car = heldCarController();
+  engine::WheelCollider* wc = heldWheelCollider();
+  if (car && wc) BrakeTorque(*car, *wc, brake);
+}
+
+void Dravo_WheelCollider::BrakeTorque(Dravo_CarController& car, engine::WheelCollider& wc,
+                                      float brake) {
   if (car.ABS && car.handbrakeInput <= 0.1f)
     car.ABSAct = Clamp01(brake) * std::fabs(wheelHit.forwardSlip) >= car.ABSThreshold;
-  wheelCollider->brakeTorque = brake;
+  wc.brakeTorque = brake;
 }
 
 bool Dravo_WheelCollider::OverTorque() const {
-  if (!carController) return true;
-  return carController->speed > carController->maxspeed || !carController->engineRunning;
+  const Dravo_CarController* car = heldCarController();
+  return !car || OverTorque(*car);
+}
+
+bool Dravo_WheelCollider::OverTorque(const Dravo_CarController& car) {
+  return car.speed > car.maxspeed || !car.engineRunning;
 }
 
 void Dravo_WheelCollider::SetProperBehaviourSettings() {
@@ -231,28 +259,39 @@ void Dravo_WheelCollider::SetGroundParticleActive(size_t index, bool active) {
 // ---- every frame ----------------------------------------------------------------------------
 
 void Dravo_WheelCollider::Update() {
-  if (!initialized || !carController) return;
-  Dravo_CarController& car = *carController;
+  if (!initialized) return;
+  held_.Stamp();
+  Dravo_CarController* carp = held_.Held(kHeldCar, carController);
+  if (!carp) return;
+  Dravo_CarController& car = *carp;
   deltaTime = engine::Time::deltaTime();
-  WheelAlign();
-  ApplyMotorTorque(car.engineTorque * 0.5f);
-  if (isFront()) ApplySteering();
+  engine::WheelCollider* wc = held_.Held(kHeldWheel, wheelCollider);
+  Align(held_.Held(kHeldModel, wheelModel), wc);
+  // Without its engine wheel a wheel applies nothing.
+  if (wc) {
+    MotorTorque(car, *wc, car.engineTorque * 0.5f);
+    if (isFront()) Steering(car, *wc);
 
-  const bool rear = !isFront();
-  if (car.handbrakeInput <= 0.1f)
-    ApplyBrakeTorque(car.brakeTorque * Clamp01(car.BrakeInput()) * (rear ? 0.5f : 1.0f));
-  else if (rear)
-    ApplyBrakeTorque(car.brakeTorque * 1.5f * car.handbrakeInput);
+    const bool rear = !isFront();
+    if (car.handbrakeInput <= 0.1f)
+      BrakeTorque(car, *wc, car.brakeTorque * Clamp01(car.BrakeInput()) * (rear ? 0.5f : 1.0f));
+    else if (rear)
+      BrakeTorque(car, *wc, car.brakeTorque * 1.5f * car.handbrakeInput);
 
-  if (car.ESP) {
-    const float esp = car.brakeTorque * car.ESPStrength;
-    if (car.underSteering) {
-      if (wheelTag == wheelTag_RearLeft) ApplyBrakeTorque(esp * std::max(-car.frontSlip, 0.0f));
-      if (wheelTag == wheelTag_RearRight) ApplyBrakeTorque(esp * std::max(car.frontSlip, 0.0f));
-    }
-    if (car.overSteering) {
-      if (wheelTag == wheelTag_FrontLeft) ApplyBrakeTorque(esp * std::max(-car.rearSlip, 0.0f));
-      if (wheelTag == wheelTag_FrontRight) ApplyBrakeTorque(esp * std::max(car.rearSlip, 0.0f));
+    if (car.ESP) {
+      const float esp = car.brakeTorque * car.ESPStrength;
+      if (car.underSteering) {
+        if (wheelTag == wheelTag_RearLeft)
+          BrakeTorque(car, *wc, esp * std::max(-car.frontSlip, 0.0f));
+        if (wheelTag == wheelTag_RearRight)
+          BrakeTorque(car, *wc, esp * std::max(car.frontSlip, 0.0f));
+      }
+      if (car.overSteering) {
+        if (wheelTag == wheelTag_FrontLeft)
+          BrakeTorque(car, *wc, esp * std::max(-car.rearSlip, 0.0f));
+        if (wheelTag == wheelTag_FrontRight)
+          BrakeTorque(car, *wc, esp * std::max(car.rearSlip, 0.0f));
+      }
     }
   }
 
@@ -266,16 +305,21 @@ void Dravo_WheelCollider::Update() {
 // ---- every physics step ---------------------------------------------------------------------
 
 void Dravo_WheelCollider::FixedUpdate() {
-  if (!initialized || !carController) return;
+  if (!initialized) return;
+  held_.Stamp();
+  const Dravo_CarController* car = held_.Held(kHeldCar, carController);
+  if (!car) return;
+  engine::WheelCollider* wcp = held_.Held(kHeldWheel, wheelCollider);
   // The contact of the last physics step, whatever the car's control state.
-  CheckGrounded();
-  const float scale = carController->transform()->lossyScale().y;
-  wheelRPMToSpeed = wheelCollider->rpm() * wheelCollider->radius / kRpmRadiusPerKmh * scale;
-  const float carSpeed = carController->speed;
+  Grounded(wcp);
+  const float scale = car->transform()->lossyScale().y;
+  engine::WheelCollider& wc = *wcp;
+  wheelRPMToSpeed = wc.rpm() * wc.radius / kRpmRadiusPerKmh * scale;
+  const float carSpeed = car->speed;
   orgForwardStiffness =
       carSpeed > kFullGripFromKmh && carSpeed < kFullGripToKmh ? 1.0f : defaultOrgForwardStiffnes;
   SkidMarks();
-  Frictions();
+  Frictions(wc);
   Audio();
 }
 
@@ -296,7 +340,7 @@ void Dravo_WheelCollider::SkidMarks() {
   }
 }
 
-void Dravo_WheelCollider::Frictions() {
+void Dravo_WheelCollider::Frictions(engine::WheelCollider& wc) {
   if (physicsFrictions.empty()) return;
   int m = -1;
   if (isGrounded && wheelHit.collider && wheelHit.collider->sharedMaterial())
@@ -309,9 +353,9 @@ void Dravo_WheelCollider::Frictions() {
     contacted = true;
     forwardFrictionCurve.stiffness = f.forwardStiffness;
     sidewaysFrictionCurve.stiffness = f.sidewaysStiffness * tractionHelpedSidewaysStiffness;
-    wheelCollider->forwardFriction = forwardFrictionCurve;
-    wheelCollider->sidewaysFriction = sidewaysFrictionCurve;
-    wheelCollider->wheelDampingRate = f.damp;
+    wc.forwardFriction = forwardFrictionCurve;
+    wc.sidewaysFriction = sidewaysFrictionCurve;
+    wc.wheelDampingRate = f.damp;
     audioClip = f.groundSound;
     if (particles) {
       if (f.slip < wheelSlipAmountSideways || f.slip < wheelSlipAmountForward) {
@@ -327,9 +371,9 @@ void Dravo_WheelCollider::Frictions() {
   if (!contacted) {
     forwardFrictionCurve.stiffness = orgForwardStiffness;
     sidewaysFrictionCurve.stiffness = orgSidewaysStiffness * tractionHelpedSidewaysStiffness;
-    wheelCollider->forwardFriction = forwardFrictionCurve;
-    wheelCollider->sidewaysFriction = sidewaysFrictionCurve;
-    wheelCollider->wheelDampingRate = physicsFrictions[0].damp;
+    wc.forwardFriction = forwardFrictionCurve;
+    wc.sidewaysFriction = sidewaysFrictionCurve;
+    wc.wheelDampingRate = physicsFrictions[0].damp;
     audioClip = physicsFrictions[0].groundSound;
   }
   if (particles && wheelSlipAmountSideways <= startSlipValue &&

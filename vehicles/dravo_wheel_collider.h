@@ -18,6 +18,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "vehicles/dravo_ground_materials.h"
 #include "vehicles/dravo_settings.h"
+#include "vehicles/held_links.h"
 
 namespace tervane {
 
@@ -58,6 +59,12 @@ class Dravo_WheelCollider : public engine::Component {
   float steerAngle = 0;
   float deltaTime = 0;
   float waitTime = 0;
+
+ private:
+  enum HeldLink : uint8_t { kHeldWheel, kHeldCar, kHeldModel, kHeldCount };
+  HeldLinks<kHeldCount> held_;
+
+ public:
   engine::WheelHit wheelHit;
   engine::Ref<engine::Transform> wheelModel;
   engine::Ref<Dravo_Settings> DravoSettings;
@@ -120,6 +127,9 @@ class Dravo_WheelCollider : public engine::Component {
   static float TractionControlTorque(float torque, float forwardSlip, float strength, bool& acting);
 
   bool isFront() const { return wheelTag < 0; }
+  // wheelCollider's and carController's objects, held between steps.
+  engine::WheelCollider* heldWheelCollider() const { return held_.Get(kHeldWheel, wheelCollider); }
+  Dravo_CarController* heldCarController() const;
 
   void Awake() override;
   void Start() override;
@@ -128,8 +138,15 @@ class Dravo_WheelCollider : public engine::Component {
   void Fields(engine::FieldVisitor& v) override;
 
  private:
+  // The operations on links already taken.
+  void Align(engine::Transform* model, engine::WheelCollider* wc);
+  bool Grounded(const engine::WheelCollider* wc);
+  void MotorTorque(Dravo_CarController& car, engine::WheelCollider& wc, float torque);
+  void Steering(const Dravo_CarController& car, engine::WheelCollider& wc);
+  void BrakeTorque(Dravo_CarController& car, engine::WheelCollider& wc, float brake);
+  static bool OverTorque(const Dravo_CarController& car);
   void SkidMarks();
-  void Frictions();
+  void Frictions(engine::WheelCollider& wc);
   void Audio();
   void SetGroundParticleActive(size_t index, bool active);
 

@@ -71,6 +71,9 @@ class RefBase {
   }
   // True when it names an object that was destroyed since (distinct from "never set").
   bool IsDangling() const { return token_ && !token_->object; }
+  // Tells handles apart without reading their objects: handles to one object share it, and no
+  // other object has it while a handle holds it.
+  const void* id() const { return token_.get(); }
   bool operator==(const RefBase& o) const { return GetObject() == o.GetObject(); }
 
  protected:

@@ -5,6 +5,7 @@
 
 #include "platform/math/quaternion_math.h"
 #include "platform/math/vector_math.h"
+#include "platform/physics/wheel_collider.h"
 #include "tests/vehicles/car_fixture.h"
 
 namespace tervane::testing {
@@ -249,6 +250,78 @@ TEST_F(CarTest, CustomGravityAddsItsStepEachPhysicsStep) {
                 steps * Dravo_CarController::standardGravityTimeStep.y * c.gravityScale, 1e-3f);
     EXPECT_NEAR(car->rigid->velocity().x, 0, 1e-5f);
     engine::DestroyImmediate(car->gameObject());
+  }
+}
+
+// The car and its wheels keep their body, engine wheels and wheel models between steps. A handle
+// made to name something else between two steps (with nothing else in the scene changing), and a
+// clone of the car, must each be stepped on what the handles name then, and nothing else.
+TEST_F(CarTest, EachStepWorksOnWhatItsHandlesNameThen) {
+  enum class Change { kBody, kWheelModel, kEngineWheel, kClone };
+  for (Change change : {Change::kBody, Change::kWheelModel, Change::kEngineWheel, Change::kClone}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    Dravo_CarController* car = SpawnCar(Vector3(0, 200, 0));
+    car->DisableEngineControl();
+    car->rigid->SetDrag(0);
+    // A free body and a loose transform, made before the steps that take the links, so that
+    // pointing a handle at them is the only change.
+    engine::GameObject* other = engine::GameObject::Create("Other");
+    auto* otherBody = other->AddComponent<engine::Rigidbody>();
+    otherBody->SetUseGravity(false);
+    otherBody->SetDrag(0);
+    engine::Transform* looseModel = engine::GameObject::Create("Loose")->transform();
+    RunSeconds(0.1f);
+    Dravo_WheelCollider* frontLeft = car->FrontLeftWheelCollider.get();
+    engine::WheelCollider* ownWheel = frontLeft->wheelCollider.get();
+    engine::WheelCollider* rearWheel = car->RearRightWheelCollider->wheelCollider.get();
+    const Vector3 otherVelocity = otherBody->velocity();
+    const Vector3 carVelocity = car->rigid->velocity();
+    const Vector3 modelPosition = car->FrontLeftWheelTransform->position();
+    switch (change) {
+      case Change::kBody:
+        car->rigid = otherBody;
+        car->FixedUpdate();
+        EXPECT_NEAR(otherBody->velocity().y - otherVelocity.y,
+                    Dravo_CarController::standardGravityTimeStep.y, 1e-5f);
+        EXPECT_EQ(car->rigid->velocity(), otherBody->velocity());
+        break;
+      case Change::kWheelModel: {
+        frontLeft->wheelModel = looseModel;
+        frontLeft->Update();
+        Vector3 position;
+        engine::Quaternion rotation;
+        ownWheel->GetWorldPose(position, rotation);
+        EXPECT_EQ(looseModel->position(), position);
+        EXPECT_EQ(car->FrontLeftWheelTransform->position(), modelPosition);
+        break;
+      }
+      case Change::kEngineWheel:
+        ownWheel->motorTorque = 123;
+        rearWheel->motorTorque = 123;
+        frontLeft->wheelCollider = rearWheel;
+        frontLeft->Update();
+        EXPECT_EQ(rearWheel->motorTorque, 0) << "the unfed engine drives nothing";
+        EXPECT_EQ(ownWheel->motorTorque, 123);
+        break;
+      case Change::kClone: {
+        Dravo_CarController* clone =
+            engine::Instantiate(car->gameObject())->GetComponent<Dravo_CarController>();
+        clone->DisableEngineControl();
+        car->gameObject()->SetActive(false);
+        RunSeconds(0.1f);
+        ASSERT_NE(clone->rigid.get(), car->rigid.get());
+        EXPECT_LT(clone->rigid->velocity().y, -0.1f) << "the clone's own body falls";
+        EXPECT_EQ(car->rigid->velocity(), carVelocity) << "the parked original is left alone";
+        engine::DestroyImmediate(clone->gameObject());
+        break;
+      }
+    }
+    if (change != Change::kBody) {
+      EXPECT_EQ(otherBody->velocity(), otherVelocity);
+    }
+    engine::DestroyImmediate(car->gameObject());
+    engine::DestroyImmediate(other);
+    engine::DestroyImmediate(looseModel->gameObject());
   }
 }
 

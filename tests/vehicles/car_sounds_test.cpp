@@ -6,6 +6,7 @@
 #include "foundation/audio/audio_master.h"
 #include "platform/audio/audio.h"
 #include "tests/vehicles/car_fixture.h"
+#include "vehicles/dravo_create_audio_source.h"
 #include "vehicles/dravo_settings.h"
 
 namespace tervane::testing {
@@ -151,6 +152,72 @@ TEST_F(CarSoundTest, EngineStartIsAOneShotThatGoesWhenItEnds) {
   EXPECT_EQ(start->outputAudioMixerGroup.get(), nullptr) << "one-shots go to no group";
   RunSeconds(start->clip->length() + 0.1f);
   EXPECT_FALSE(car->engineStartSound) << "its object is destroyed once the clip has played";
+}
+
+// The car keeps its sources between steps. Whatever a handle is made to name between two steps
+// (another source, with nothing else in the scene changing; none; a destroyed source), the next
+// step writes to what it names then, and to nothing else.
+TEST_F(CarSoundTest, EachStepSoundsOnWhatItsHandlesNameThen) {
+  struct Case {
+    const char* name;
+    engine::Ref<engine::AudioSource> Dravo_CarController::*handle;
+    // Runs the part of the step that sets the source's volume; the volume it sets.
+    float (*step)(Dravo_CarController& car);
+  };
+  const Case cases[] = {
+      {"wind", &Dravo_CarController::windSound,
+       [](Dravo_CarController& car) {
+         car.speed = 150;
+         car.Sounds();
+         return 0.5f * Dravo_Settings::Instance()->maxWindSoundVolume;
+       }},
+      {"engine on", &Dravo_CarController::engineSoundOn,
+       [](Dravo_CarController& car) {
+         car.gasInput = 0.5f;
+         car.ApplyEngineSound(0);
+         return 0.5f;
+       }},
+      {"engine idle", &Dravo_CarController::engineSoundIdle,
+       [](Dravo_CarController& car) {
+         car.engineRPM = 0;
+         car.ApplyEngineSound(0);
+         return car.maxEngineSoundVolume;
+       }},
+  };
+  enum class Change { kOther, kNone, kDestroyed };
+  constexpr float kUntouched = 0.123f;
+  for (const Case& c : cases)
+    for (Change change : {Change::kOther, Change::kNone, Change::kDestroyed}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(change)));
+      Dravo_CarController* car = ReadyCar();
+      engine::Ref<engine::AudioSource> spare = Dravo_CreateAudioSource::NewAudioSource(
+          car->gameObject(), "Spare", 1, 10, 0, nullptr, true, false, false);
+      RunSeconds(0.1f);
+      c.step(*car);  // takes the links as they stand
+      engine::Ref<engine::AudioSource>& handle = car->*c.handle;
+      engine::Ref<engine::AudioSource> old = handle;
+      ASSERT_TRUE(old && spare);
+      old->volume = kUntouched;
+      spare->volume = kUntouched;
+      if (change == Change::kOther) handle = spare.get();
+      if (change == Change::kNone) handle = nullptr;
+      if (change == Change::kDestroyed) engine::DestroyImmediate(old->gameObject());
+      const float expected = c.step(*car);
+      EXPECT_FLOAT_EQ(spare->volume, change == Change::kOther ? expected : kUntouched);
+      if (old) {
+        EXPECT_FLOAT_EQ(old->volume, kUntouched);
+      }
+      EXPECT_EQ(change == Change::kDestroyed, !old);
+      // Whole frames go on the same way.
+      RunSeconds(0.1f);
+      if (change != Change::kOther) {
+        EXPECT_FLOAT_EQ(spare->volume, kUntouched);
+      }
+      if (old) {
+        EXPECT_FLOAT_EQ(old->volume, kUntouched);
+      }
+      engine::DestroyImmediate(car->gameObject());
+    }
 }
 
 }  // namespace
