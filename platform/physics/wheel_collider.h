@@ -102,6 +102,10 @@ class WheelCollider : public Collider {
   // Laid out by who reads them: the pose and the controls a car sets every frame first, next to
   // the wheel's travel and spin; the contact; the rest of what the physics step reads.
  private:
+  // The body as found under structure version bodyStamp_: no component has been destroyed
+  // since while the version stands, so bodyFound_ may be read then without its handle body_.
+  Rigidbody* bodyFound_ = nullptr;
+  uint64_t bodyStamp_ = 0;
   float travel_ = 0;  // wheel centre below the ray origin, 0..suspensionDistance
   float spinAngle_ = 0;
   float spin_ = 0;  // rad/s
@@ -154,11 +158,7 @@ class WheelCollider : public Collider {
  private:
   friend struct WheelStepper;
 
-  // The body as found under structure version bodyStamp_: no component has been destroyed
-  // since while the version stands, so bodyFound_ may be read then without the handle.
   Ref<Rigidbody> body_;
-  Rigidbody* bodyFound_ = nullptr;
-  uint64_t bodyStamp_ = 0;
 };
 
 }  // namespace engine
