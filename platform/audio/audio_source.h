@@ -46,7 +46,8 @@ class AudioSource : public Component {
 
  public:
   // Members lie in memory in this order: the first cache line holds volume, pitch, the frame's
-  // playback state and the clip's handle, so a frame's calls on a source touch that line alone.
+  // playback state and the start of the clip's handle (all that telling whether there is a clip
+  // reads), so a frame's calls on a source touch that line alone.
   alignas(64) float volume = 1;  // 0 to 1
   float pitch = 1;               // playback rate; 0 holds the position
 
