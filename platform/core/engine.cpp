@@ -244,6 +244,8 @@ void CoreAccess::DestroyComponentNow(Component* c) {
       break;
     }
   c->Kill();
+  // A pointer taken while OnDestroy ran, after the bump above, must not outlive the object.
+  CoreAccess::StructureChanged();
   NotifyDestroyed(c);
 }
 
@@ -322,6 +324,8 @@ void CoreAccess::DestroyTrees(const std::vector<GameObject*>& roots) {
     go->Kill();
     NotifyDestroyed(go);
   }
+  // As for one component: nothing taken during the callbacks outlives the trees.
+  CoreAccess::StructureChanged();
   for (GameObject* go : all) {
     auto it = E().objects.find(go);
     if (it != E().objects.end()) {

@@ -92,7 +92,8 @@ class GameObject : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Bumped whenever any parent link changes or any component is added or destroyed anywhere:
+  // Bumped whenever any parent link changes or any component is added or destroyed anywhere
+  // (again once the dead are dead, so a value read during their callbacks is stale after):
   // a cache of what lies up a hierarchy (a collider's body) compares it.
   static uint64_t structureVersion();
 

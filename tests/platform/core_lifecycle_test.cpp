@@ -156,6 +156,38 @@ TEST_F(CoreTest, DestroyIsDeferredToEndOfFrameAndHandlesReadNone) {
   EXPECT_LT(disable, destroy);
 }
 
+// Reads the structure version from its own OnDestroy, as a cache refreshed by a callback there
+// would.
+class VersionReader : public Component {
+  ENGINE_COMPONENT(VersionReader)
+ public:
+  static inline uint64_t seen = 0;
+  void OnDestroy() override { seen = GameObject::structureVersion(); }
+};
+
+TEST_F(CoreTest, AVersionReadDuringADestroyIsStaleOnceTheObjectIsDead) {
+  enum class How { ComponentNow, ComponentAtFrameEnd, ObjectNow, ChildObjectAtFrameEnd };
+  for (How how : {How::ComponentNow, How::ComponentAtFrameEnd, How::ObjectNow,
+                  How::ChildObjectAtFrameEnd}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    auto* parent = GameObject::Create("parent");
+    auto* go = GameObject::Create("dying", parent->transform());
+    Ref<VersionReader> reader(go->AddComponent<VersionReader>());
+    VersionReader::seen = 0;
+    switch (how) {
+      case How::ComponentNow: DestroyImmediate(reader.get()); break;
+      case How::ComponentAtFrameEnd: Destroy(reader.get()); break;
+      case How::ObjectNow: DestroyImmediate(go); break;
+      case How::ChildObjectAtFrameEnd: Destroy(go); break;
+    }
+    Engine::RunFrames(1);
+    ASSERT_FALSE(reader);
+    ASSERT_NE(VersionReader::seen, 0u) << "OnDestroy ran";
+    EXPECT_NE(GameObject::structureVersion(), VersionReader::seen);
+    DestroyImmediate(parent);
+  }
+}
+
 TEST_F(CoreTest, DestroyImmediateInsideAwakeIsSafe) {
   auto* go = GameObject::Create("doomed");
   Ref<GameObject> handle(go);
