@@ -60,6 +60,7 @@ void Transform::MarkDirty() {
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
   inverseValid_ = false;
+  scaleValid_ = false;
   // Translation * rotation * scale, written out: the same entries without two 4x4 products.
   const glm::mat3 r = glm::mat3_cast(localRotation_);
   Matrix4x4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
@@ -115,10 +116,14 @@ Quaternion Transform::rotation() const {
   return worldRotation_;
 }
 Vector3 Transform::lossyScale() const {
-  const Matrix4x4& m = localToWorldMatrix();
-  Quaternion inv = glm::inverse(rotation());
-  glm::mat3 rs = glm::mat3_cast(inv) * glm::mat3(m);
-  return {rs[0][0], rs[1][1], rs[2][2]};
+  UpdateWorld();
+  if (!scaleValid_) {
+    Quaternion inv = glm::inverse(worldRotation_);
+    glm::mat3 rs = glm::mat3_cast(inv) * glm::mat3(world_);
+    lossyScale_ = {rs[0][0], rs[1][1], rs[2][2]};
+    scaleValid_ = true;
+  }
+  return lossyScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {

@@ -141,6 +141,7 @@ class alignas(64) Transform : public Component {
   Transform* parent_ = nullptr;
   mutable bool dirty_ = true;
   mutable bool inverseValid_ = false;
+  mutable bool scaleValid_ = false;
   bool changeReported_ = false;
   // version_ was read since its last bump: only then does a mark need to bump it again.
   mutable bool versionSeen_ = true;
@@ -155,6 +156,8 @@ class alignas(64) Transform : public Component {
   Vector3 localPosition_{0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   mutable Matrix4x4 worldInverse_{1.0f};
+  // lossyScale(), kept until the world pose changes.
+  mutable Vector3 lossyScale_{1, 1, 1};
 };
 
 }  // namespace engine

@@ -395,6 +395,40 @@ TEST_F(CoreTest, TransformInversesUndoTheWorldPoseAndFollowEveryMove) {
   EXPECT_NEAR(glm::length(local - ct->localPosition()), 0, 1e-4f);
 }
 
+// The world scale is kept between moves too: each write, here or above, must refresh it. With a
+// uniformly scaled parent it is the parent's scale times the child's own, whatever turns.
+TEST_F(CoreTest, TheKeptWorldScaleFollowsEveryMove) {
+  auto* parent = GameObject::Create("p");
+  auto* child = GameObject::Create("c", parent->transform());
+  auto* other = GameObject::Create("o");
+  Transform* pt = parent->transform();
+  Transform* ct = child->transform();
+  other->transform()->SetLocalScale({3, 3, 3});
+  ct->SetLocalRotation(Quaternion(glm::radians(Vector3(10, 40, -25))));
+  struct Step {
+    const char* what;
+    std::function<void()> write;
+    Vector3 expected;
+  };
+  const Step steps[] = {
+      {"as made", [] {}, {1, 1, 1}},
+      {"child scaled", [&] { ct->SetLocalScale({2, 0.5f, 1.5f}); }, {2, 0.5f, 1.5f}},
+      {"parent scaled", [&] { pt->SetLocalScale({2, 2, 2}); }, {4, 1, 3}},
+      {"parent turned", [&] { pt->Rotate(Vector3(0, 1, 0), 30.0f); }, {4, 1, 3}},
+      {"child turned", [&] { ct->Rotate(Vector3(1, 0, 0), 50.0f); }, {4, 1, 3}},
+      {"parent scaled again", [&] { pt->SetLocalScale({0.5f, 0.5f, 0.5f}); }, {1, 0.25f, 0.75f}},
+      {"moved under another", [&] { ct->SetParent(other->transform(), false); }, {6, 1.5f, 4.5f}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.write();
+    for (int read = 0; read < 2; ++read) {
+      Vector3 s = ct->lossyScale();
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(s[i], step.expected[i], 1e-4f);
+    }
+  }
+}
+
 // A move must reach every transform below as a new version and a new world pose, whatever marks
 // the subtree already had and whatever was read of it since: physics trusts an unchanged version.
 TEST_F(CoreTest, EveryMoveReachesTheVersionsAndPosesBelow) {
