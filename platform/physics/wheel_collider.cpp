@@ -311,13 +311,14 @@ struct WheelStepper {
     ++stepCount;
     used = 0;
     masks.known = 0;
-    // A car's wheels mostly follow each other: the last body's group is at hand.
+    // A car's wheels mostly follow each other: the last body's group is at hand, and the last
+    // body found fit to push still is (nothing between two wheels changes a body).
     Rigidbody* lastBody = nullptr;
     size_t lastGroup = 0;
     for (WheelCollider* w : wheels) {
       if (!w->isActiveAndEnabled()) continue;
       Rigidbody* rb = ResolveBody(w);
-      if (!rb || !rb->isActiveAndEnabled() || !rb->btBody()) {
+      if (!rb || (rb != lastBody && (!rb->isActiveAndEnabled() || !rb->btBody()))) {
         w->grounded_ = false;
         w->hit_ = WheelHit{};
         w->travel_ = w->suspensionDistance;

@@ -379,6 +379,26 @@ TEST_P(WheelTest, WheelsPushTheBodyAboveThemOnceItChanges) {
   }
 }
 
+// Wheels without a body to push stay in the air wherever they sit among other cars' wheels: one
+// with no body above it before the first car, a car whose body is disabled between two others.
+TEST_P(WheelTest, WheelsWithoutABodyAmongCarsStayInTheAir) {
+  Ground();
+  GameObject* lone = GameObject::Create("lone");
+  lone->transform()->SetPosition({0, 0.6f, 10});
+  WheelCollider* loneWheel = lone->AddComponent<WheelCollider>();
+  Car first = MakeCar({-10, 0.6f, 0});
+  Car idle = MakeCar({0, 0.6f, 0});
+  Car last = MakeCar({10, 0.6f, 0});
+  idle.body->SetEnabled(false);
+  Run(1);
+  EXPECT_FALSE(loneWheel->isGrounded());
+  for (WheelCollider* w : idle.wheels) EXPECT_FALSE(w->isGrounded());
+  for (const Car* car : {&first, &last}) {
+    for (WheelCollider* w : car->wheels) EXPECT_TRUE(w->isGrounded());
+    EXPECT_NEAR(car->body->position().y, RestHeight(*car->wheels[0]), 0.01f);
+  }
+}
+
 // The wheels' rays follow the layer matrix and the wheels' layers from one step to the next.
 TEST_P(WheelTest, WheelRaysFollowLayerChangesBetweenSteps) {
   constexpr int kGround = 8, kWheels = 9, kOther = 10;
