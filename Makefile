@@ -23,7 +23,10 @@ test-release: build
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ASAN_OPTIONS=detect_leaks=1 \
+	@# Dynamic TLS is not tracked: the software GL driver's modules can leave an entry the leak
+	@# check reads as a block at a wild address, and it crashes at exit instead of reporting.
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
 	  ctest --test-dir build/asan -j $(JOBS) --output-on-failure --timeout 300
 
 test: test-release test-asan
