@@ -312,6 +312,8 @@ void Dravo_WheelCollider::FixedUpdate() {
   engine::WheelCollider* wcp = held_.Held(kHeldWheel, wheelCollider);
   // The contact of the last physics step, whatever the car's control state.
   Grounded(wcp);
+  // Without its engine wheel there is no spin to read and no grip to set.
+  if (!wcp) return;
   const float scale = car->transform()->lossyScale().y;
   engine::WheelCollider& wc = *wcp;
   wheelRPMToSpeed = wc.rpm() * wc.radius / kRpmRadiusPerKmh * scale;

@@ -325,5 +325,18 @@ TEST_F(CarTest, EachStepWorksOnWhatItsHandlesNameThen) {
   }
 }
 
+// A wheel whose engine wheel is gone counts as off the ground and applies nothing, step
+// after step, while the other three drive on.
+TEST_F(CarTest, AWheelWithoutItsEngineWheelStepsAsUngrounded) {
+  Dravo_CarController* car = ReadyCar();
+  ASSERT_TRUE(car->RearLeftWheelCollider->isGrounded);
+  Dravo_WheelCollider* frontLeft = car->FrontLeftWheelCollider.get();
+  engine::DestroyImmediate(frontLeft->wheelCollider.get());
+  RunSeconds(0.5f);
+  EXPECT_FALSE(frontLeft->isGrounded);
+  EXPECT_TRUE(car->RearLeftWheelCollider->isGrounded);
+  engine::DestroyImmediate(car->gameObject());
+}
+
 }  // namespace
 }  // namespace tervane::testing
